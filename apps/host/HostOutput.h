@@ -1,0 +1,17 @@
+// The host's standard output: one JSON object per line, each stamped with the module clock.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+class HostOutput {
+ public:
+  explicit HostOutput(std::ostream& out) : out_(out) {}
+  /// Prints {"t": <clock, three decimals>, key: value}.
+  void line(double clock, const std::string& key, const nlohmann::ordered_json& value);
+
+ private:
+  std::ostream& out_;
+};

@@ -1,0 +1,98 @@
+// ridescene-host: runs the module from a host script, or as the host app of one workout with a built-in rider.
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "HostOutput.h"
+#include "Module.h"
+#include "ScriptRunner.h"
+#include "platform/Log.h"
+
+namespace {
+
+std::string fromEnvironment(const char* name, const std::string& fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : fallback;
+}
+
+struct CommonOptions {
+  std::string dataDir = fromEnvironment("RIDESCENE_DATA_DIR", ".");
+  std::uint64_t seed = 1;
+  int fps = 60;
+  bool realtime = false;
+  std::string apiUrl = fromEnvironment("RIDESCENE_API_URL", "");
+  std::string roomUrl = fromEnvironment("RIDESCENE_ROOM_URL", "");
+  bool log = false;
+};
+
+void addCommon(CLI::App& app, CommonOptions& o) {
+  app.add_option("--data-dir", o.dataDir, "persistent data folder (log file, store)");
+  app.add_option("--seed", o.seed, "seed of the module's random generator");
+  app.add_option("--fps", o.fps, "frames per second of the module clock")->check(CLI::Range(1, 1000));
+  app.add_flag("--realtime", o.realtime, "pace frames to the wall clock");
+  app.add_option("--api-url", o.apiUrl, "root of the sport-data API (path /pedalix/new/api)");
+  app.add_option("--room-url", o.roomUrl, "root of the room server");
+  app.add_flag("--log", o.log, "copy log lines to standard error");
+}
+
+ModuleSettings settingsFrom(const CommonOptions& o) {
+  ModuleSettings s;
+  s.dataDir = o.dataDir;
+  s.apiBaseUrl = o.apiUrl;
+  s.roomBaseUrl = o.roomUrl;
+  s.seed = o.seed;
+  s.framesPerSecond = o.fps;
+  return s;
+}
+
+void wireOutput(Module& module, HostOutput& output, bool log) {
+  module.setHostListener([&](const std::string& message) { output.line(module.time(), "host", message); });
+  module.setSceneListener([&](const std::string& scene) { output.line(module.time(), "scene", scene); });
+  if (!log) return;
+  rs::Log::addReceiver([](const std::string& line, const std::string&, rs::LogKind kind) {
+    std::cerr << "[" << rs::logKindName(kind) << "] " << line << '\n';
+  });
+}
+
+int runScript(const CommonOptions& common, const std::string& scriptPath) {
+  std::ifstream file;
+  std::istream* script = &std::cin;
+  if (scriptPath != "-") {
+    file.open(scriptPath);
+    if (!file) {
+      std::cerr << "cannot open script " << scriptPath << '\n';
+      return 2;
+    }
+    script = &file;
+  }
+  HostOutput output(std::cout);
+  Module module(settingsFrom(common));
+  wireOutput(module, output, common.log);
+  ScriptRunner runner(module, output, {common.realtime});
+  try {
+    runner.run(*script);
+  } catch (const ScriptError& e) {
+    std::cerr << scriptPath << ":" << e.what() << '\n';
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"ridescene-host: runs the ridescene module from a host script"};
+  CommonOptions common;
+  addCommon(app, common);
+  std::string scriptPath;
+  app.add_option("SCRIPT", scriptPath, "host script, or - for standard input");
+  CLI11_PARSE(app, argc, argv);
+  if (scriptPath.empty()) {
+    std::cerr << app.help();
+    return 2;
+  }
+  return runScript(common, scriptPath);
+}

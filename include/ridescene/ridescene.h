@@ -1,0 +1,62 @@
+/* ridescene: the scene module of a home-fitness app, as a host app links it.
+ *
+ * One module per process at a time. Every function runs on the caller's thread, which must be the same thread
+ * for the module's whole life. Texts are UTF-8 and NUL-terminated; the module copies what it keeps. */
+#ifndef RIDESCENE_RIDESCENE_H
+#define RIDESCENE_RIDESCENE_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct rs_module rs_module;
+
+typedef struct rs_settings {
+  /* Folder for files that outlive a run (the log file "outLog.txt" and the store); created if missing. */
+  const char* data_dir;
+  /* Root of the sport-data API, path "/pedalix/new/api"; NULL: the reference service on loopback. */
+  const char* api_base_url;
+  /* Root of the room server; NULL: the reference room server on loopback. */
+  const char* room_base_url;
+  /* Seed of the module's one random generator. */
+  uint64_t seed;
+  /* Frames per second of the module clock; 0: 60. */
+  int frames_per_second;
+  /* Folder of the module's text resources (data/); NULL: the one the module was built with. */
+  const char* resource_dir;
+} rs_settings;
+
+/* Fills `settings` with the defaults. */
+void rs_settings_default(rs_settings* settings);
+
+/* Creates the module on its loading screen, from fresh shared state. NULL when a module exists already. */
+rs_module* rs_module_create(const rs_settings* settings);
+
+/* Destroys the module and everything it holds. */
+void rs_module_destroy(rs_module* module);
+
+/* The host calls `operation` with one text on the object named `object`; it runs at the start of the next frame.
+ * Returns 0, or -1 for a NULL module or name. */
+int rs_module_call(rs_module* module, const char* object, const char* operation, const char* argument);
+
+/* Receives every message the module sends the host ("gameBegin", "backToApp", ...), on the caller's thread
+ * during rs_module_frame. The text is valid only during the call. */
+typedef void (*rs_host_message_fn)(const char* message, void* user);
+void rs_module_set_host_callback(rs_module* module, rs_host_message_fn callback, void* user);
+
+/* Advances the module by one frame. */
+void rs_module_frame(rs_module* module);
+
+/* Runs frames until the module clock has reached `seconds`. */
+void rs_module_run_until(rs_module* module, double seconds);
+
+/* The module clock, in seconds since creation. */
+double rs_module_time(const rs_module* module);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,90 @@
+#include "Module.h"
+
+#include <filesystem>
+
+#include "bridge/AppToScene.h"
+#include "bridge/BridgeScenes.h"
+#include "bridge/ConfigP.h"
+#include "bridge/Logout.h"
+#include "bridge/SportDataUploader.h"
+#include "fishing/FishingScenes.h"
+#include "platform/Application.h"
+#include "platform/Engine.h"
+#include "platform/HostChannel.h"
+#include "platform/Log.h"
+#include "platform/Screen.h"
+#include "platform/TextAsset.h"
+#include "ride/MusicOverlay.h"
+#include "ride/RideScenes.h"
+
+namespace {
+
+Module* g_module = nullptr;
+
+std::string& roomUrl() {
+  static std::string url;
+  return url;
+}
+
+void resetSharedState(const ModuleSettings& settings) {
+  ConfigP::reset();
+  RaceConfig::reset();
+  Config::reset();
+  if (!settings.apiBaseUrl.empty()) Config::setBaseUrl(settings.apiBaseUrl);
+  roomUrl() = settings.roomBaseUrl.empty() ? Module::kDefaultRoomUrl : settings.roomBaseUrl;
+  AppToScene::resetState();
+  AppToScene::clearHandlers();
+  Logout::reset();
+  rs::Screen::setSize(1080, 1920);
+  rs::Screen::setOrientation(rs::ScreenOrientation::Portrait);
+}
+
+void registerScenes() {
+  registerBridgeScenes();
+  registerMusicOverlay();
+  registerRideScenes();
+  registerFishingScenes();
+}
+
+}  // namespace
+
+Module::Module(const ModuleSettings& settings) {
+  engine_ = std::make_unique<rs::Engine>(rs::EngineSettings{settings.framesPerSecond, settings.seed});
+  g_module = this;
+  resetSharedState(settings);
+  std::error_code ignored;
+  std::filesystem::create_directories(settings.dataDir, ignored);
+  rs::Application::setPersistentDataPath(settings.dataDir);
+  rs::TextAsset::setRoot(settings.resourceDir.empty() ? std::string(RIDESCENE_DATA_DIR) : settings.resourceDir);
+  registerScenes();
+  SportDataUploader::open(settings.dataDir);
+  Logout::create();
+  engine_->activateScene("loading");
+}
+
+Module::~Module() {
+  SportDataUploader::close();
+  engine_.reset();
+  rs::HostChannel::setSink(nullptr);
+  rs::Log::reset();
+  g_module = nullptr;
+}
+
+bool Module::exists() { return g_module != nullptr; }
+const std::string& Module::roomBaseUrl() { return roomUrl(); }
+
+void Module::call(std::string object, std::string operation, std::string argument) {
+  rs::HostChannel::call(std::move(object), std::move(operation), std::move(argument));
+}
+
+void Module::setHostListener(std::function<void(const std::string&)> listener) {
+  rs::HostChannel::setSink(std::move(listener));
+}
+
+void Module::setSceneListener(std::function<void(const std::string&)> listener) {
+  engine_->onSceneActivated = std::move(listener);
+}
+
+void Module::frame() { engine_->frame(); }
+void Module::runUntil(double seconds) { engine_->runUntil(seconds); }
+double Module::time() const { return engine_->time(); }

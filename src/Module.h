@@ -1,0 +1,51 @@
+// The whole module: the engine, the shared state, every scene, the persistent holders and the services.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace rs {
+class Engine;
+}
+
+struct ModuleSettings {
+  /// Folder for files that outlive a run.
+  std::string dataDir = ".";
+  /// Root of the sport-data API; empty: the reference service on loopback.
+  std::string apiBaseUrl;
+  /// Root of the room server; empty: the reference room server on loopback.
+  std::string roomBaseUrl;
+  std::uint64_t seed = 1;
+  int framesPerSecond = 60;
+  /// Folder of the text resources; empty: the repository's data/ folder.
+  std::string resourceDir;
+};
+
+class Module {
+ public:
+  static constexpr const char* kDefaultRoomUrl = "http://127.0.0.1:8781";
+
+  /// Builds the module on its loading screen. One module per process at a time.
+  explicit Module(const ModuleSettings& settings);
+  ~Module();
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+
+  static bool exists();
+  /// The room server root of this run.
+  static const std::string& roomBaseUrl();
+
+  /// Queues a host call; it runs at the start of the next frame.
+  void call(std::string object, std::string operation, std::string argument);
+  void setHostListener(std::function<void(const std::string&)> listener);
+  void setSceneListener(std::function<void(const std::string&)> listener);
+  void frame();
+  void runUntil(double seconds);
+  double time() const;
+  rs::Engine& engine() { return *engine_; }
+
+ private:
+  std::unique_ptr<rs::Engine> engine_;
+};

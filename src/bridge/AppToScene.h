@@ -1,0 +1,52 @@
+// The host bridge: stores the user info, accepts the scene number, routes readings and stops, talks back.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/Component.h"
+
+class AppToScene : public rs::Behaviour<AppToScene> {
+ public:
+  static constexpr const char* kTypeName = "AppToScene";
+  static const std::vector<rs::Operation<AppToScene>>& operations();
+
+  /// The live bridge; set when the component starts.
+  static inline AppToScene* Instance = nullptr;
+  static inline bool isObtainSceneType = false;
+  static inline bool bleConnectedState = false;
+
+  /// A mode's reading or stop handler, reached by the name of its class operation
+  /// ("movePlayer.obtainDataByApp"); modes register theirs with their scenes. Absent handlers drop the call.
+  using Handler = std::function<void(const std::string&)>;
+  static void setHandler(const std::string& name, Handler handler);
+  static void clearHandlers();
+  static void resetState();
+
+  ~AppToScene() override;
+  void start() override;
+
+  // Inbound operations (called by the host by name).
+  void obtainUserInfo(const std::string& info);
+  void obtainLocalVideo(const std::string& video);
+  void obtainSceneType(const std::string& sceneType);
+  void obtainSceneId(const std::string& id);
+  void isReadyBack(const std::string& ignored);
+  void obtainBleData(const std::string& data);
+  void deviceStopSport(const std::string& data);
+  void obtainBleState(const std::string& state);
+  void obtainCurruntBleSate(const std::string& state);
+
+  // Outbound messages: the only senders of messages to the host.
+  static void tellLoadSceneType();
+  static bool tellBegin();
+  static void tellMeBleState();
+  static void tellAppConnectToBle();
+  static void tellBleChangeDrag(const std::string& drag);
+  static void tellAppBack();
+
+ private:
+  static std::map<std::string, Handler>& handlers();
+  static bool route(const std::string& name, const std::string& data);
+};

@@ -1,0 +1,32 @@
+#include "bridge/FlutterManager.h"
+
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/Template.h"
+
+const std::vector<rs::Operation<FlutterManager>>& FlutterManager::operations() {
+  static const std::vector<rs::Operation<FlutterManager>> table;
+  return table;
+}
+
+FlutterManager& FlutterManager::instance() {
+  if (Instance) return *Instance;
+  rs::SceneObject& holder = rs::SceneObject::create("FlutterManager");
+  holder.markPersistent();
+  Instance = &holder.addComponent<FlutterManager>();
+  return *Instance;
+}
+
+FlutterManager::~FlutterManager() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void FlutterManager::awake() {
+  const rs::Template* resource = rs::Resources::load("Prefabs/FlutterManager");
+  rs::SceneObject* parent = rs::SceneObject::find("FlutterManager");
+  if (!resource || !parent) {
+    rs::Log::info("parent");
+    return;
+  }
+  resource->instantiate(parent);
+}

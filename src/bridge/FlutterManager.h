@@ -1,0 +1,19 @@
+// The persistent holder of the host bridge's resource "Prefabs/FlutterManager".
+#pragma once
+
+#include "platform/Component.h"
+
+class FlutterManager : public rs::Behaviour<FlutterManager> {
+ public:
+  static constexpr const char* kTypeName = "FlutterManager";
+  static const std::vector<rs::Operation<FlutterManager>>& operations();
+
+  static inline FlutterManager* Instance = nullptr;
+  /// The holder, created (persistent, named "FlutterManager") on first use.
+  static FlutterManager& instance();
+
+  int et = 1;
+
+  ~FlutterManager() override;
+  void awake() override;
+};

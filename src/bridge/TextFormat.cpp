@@ -1,0 +1,82 @@
+#include "bridge/TextFormat.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+std::string_view trim(std::string_view text) {
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+[[noreturn]] void fail(std::string_view text) {
+  throw FormatError("Input string was not in a correct format: \"" + std::string(text.substr(0, 32)) + "\"");
+}
+
+}  // namespace
+
+float parseFloat(std::string_view text) {
+  std::string_view t = trim(text);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  float value = 0.0f;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value)) fail(text);
+  return value;
+}
+
+int parseInt(std::string_view text) {
+  std::string_view t = trim(text);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  int value = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (t.empty() || ec != std::errc() || end != t.data() + t.size()) fail(text);
+  return value;
+}
+
+bool isInt(std::string_view text) {
+  try {
+    parseInt(text);
+    return true;
+  } catch (const FormatError&) {
+    return false;
+  }
+}
+
+std::string formatFloat(float value) {
+  char buffer[64];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+std::string formatDouble(double value) {
+  char buffer[64];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+double roundHalfEven(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  const double scaled = value * scale;
+  // Values a hair away from a tie because of binary fractions count as the tie they were written as.
+  const double floor = std::floor(scaled);
+  const double fraction = scaled - floor;
+  constexpr double kTieTolerance = 1e-9;
+  double rounded;
+  if (std::fabs(fraction - 0.5) < kTieTolerance) {
+    rounded = std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1.0;
+  } else {
+    rounded = std::round(scaled);
+  }
+  return rounded / scale;
+}
+
+std::string twoDigits(long long value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%02lld", value);
+  return buffer;
+}

@@ -1,0 +1,88 @@
+#include "bridge/WorkoutRecordStore.h"
+
+#include "platform/Log.h"
+
+WorkoutRecordStore::WorkoutRecordStore(rs::Database& db) : db_(db) {}
+
+std::optional<std::int64_t> WorkoutRecordStore::add(const std::string& accountId, const Fields& fields) {
+  const auto id = insertRecord(accountId, fields);
+  // The cause is already logged; the fields themselves never reach the log.
+  if (!id) rs::Log::error("运动记录保存失败: the workout was not stored");
+  return id;
+}
+
+std::optional<std::int64_t> WorkoutRecordStore::insertRecord(const std::string& accountId, const Fields& fields) {
+  rs::Database::Transaction transaction(db_);
+  if (!transaction.active() || !dropOldestBeyond(maxRecords - 1)) return std::nullopt;
+  auto insert = db_.prepare("INSERT INTO workout_record (account_id) VALUES (?1)");
+  if (!insert.bind(1, accountId) || !insert.run()) return std::nullopt;
+  const std::int64_t id = db_.lastInsertId();
+  if (!insertFields(id, fields) || !transaction.commit()) return std::nullopt;
+  return id;
+}
+
+// Drops the oldest records until at most `keep` are left, one error line each.
+bool WorkoutRecordStore::dropOldestBeyond(std::size_t keep) {
+  const std::size_t stored = count();
+  if (stored <= keep) return true;
+  auto oldest = db_.prepare("SELECT id FROM workout_record ORDER BY id LIMIT ?1");
+  if (!oldest.bind(1, static_cast<std::int64_t>(stored - keep))) return false;
+  std::vector<std::int64_t> ids;
+  while (oldest.step()) ids.push_back(oldest.columnInt(0));
+  if (oldest.failed()) return false;
+  auto remove = db_.prepare("DELETE FROM workout_record WHERE id = ?1");
+  for (std::int64_t id : ids) {
+    if (!remove.reset() || !remove.bind(1, id) || !remove.run()) return false;
+    rs::Log::error("运动记录已满 " + std::to_string(maxRecords) + " 条，丢弃最早的记录 " + std::to_string(id));
+  }
+  return true;
+}
+
+bool WorkoutRecordStore::insertFields(std::int64_t id, const Fields& fields) {
+  auto insert = db_.prepare(
+      "INSERT INTO workout_record_field (record_id, position, key, value) VALUES (?1, ?2, ?3, ?4)");
+  std::int64_t position = 0;
+  for (const auto& [key, value] : fields) {
+    if (!insert.reset() || !insert.bind(1, id) || !insert.bind(2, position++) || !insert.bind(3, key) ||
+        !insert.bind(4, value) || !insert.run()) {
+      return false;
+    }
+  }
+  return insert.valid();
+}
+
+bool WorkoutRecordStore::remove(std::int64_t id) {
+  inFlight_.erase(id);
+  auto remove = db_.prepare("DELETE FROM workout_record WHERE id = ?1");
+  return remove.bind(1, id) && remove.run() && db_.changes() > 0;
+}
+
+std::vector<WorkoutRecordStore::StoredRecord> WorkoutRecordStore::pendingFor(const std::string& accountId,
+                                                                             InFlight inFlight) const {
+  auto select = db_.prepare(
+      "SELECT r.id, f.key, f.value FROM workout_record r "
+      "LEFT JOIN workout_record_field f ON f.record_id = r.id "
+      "WHERE r.account_id = ?1 ORDER BY r.id, f.position");
+  std::vector<StoredRecord> records;
+  if (!select.bind(1, accountId)) return records;
+  while (select.step()) {
+    const std::int64_t id = select.columnInt(0);
+    if (inFlight == InFlight::Skip && isInFlight(id)) continue;
+    if (records.empty() || records.back().id != id) records.push_back({id, accountId, {}});
+    // A record stored without fields joins to one row of NULLs.
+    if (!select.columnIsNull(1)) records.back().fields.emplace_back(select.columnText(1), select.columnText(2));
+  }
+  return records;
+}
+
+std::size_t WorkoutRecordStore::count() const {
+  auto select = db_.prepare("SELECT COUNT(*) FROM workout_record");
+  if (!select.step()) return 0;
+  return static_cast<std::size_t>(select.columnInt(0));
+}
+
+bool WorkoutRecordStore::markInFlight(std::int64_t id) { return inFlight_.insert(id).second; }
+
+void WorkoutRecordStore::clearInFlight(std::int64_t id) { inFlight_.erase(id); }
+
+bool WorkoutRecordStore::isInFlight(std::int64_t id) const { return inFlight_.contains(id); }

@@ -1,0 +1,60 @@
+// Finished workouts waiting for their upload, one row each, kept in the store file until their own post succeeds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Database.h"
+
+// Each stored workout keeps its own form fields, never merged with another. Ids grow in insertion order and are
+// never reused, so id order is oldest first. Which records are being posted is kept in memory only: after a crash
+// every record is pending again. Borrows the Database, which must outlive the store.
+class WorkoutRecordStore {
+ public:
+  using Field = std::pair<std::string, std::string>;
+  using Fields = std::vector<Field>;
+
+  struct StoredRecord {
+    std::int64_t id = 0;
+    std::string accountId;
+    Fields fields;  // as given to `add`, order kept
+  };
+
+  // Whether `pendingFor` lists records whose post is running.
+  enum class InFlight { Skip, Include };
+
+  // Records kept at most; storing one more drops the oldest.
+  static constexpr std::size_t maxRecords = 500;
+
+  explicit WorkoutRecordStore(rs::Database& db);
+
+  // Stores one workout of `accountId` with its form fields in one transaction; the new record's id, or nullopt
+  // when storing failed (logged). Past `maxRecords` the oldest record is dropped with an error line.
+  std::optional<std::int64_t> add(const std::string& accountId, const Fields& fields);
+  // Removes the record `id` (its post succeeded) and ends its in-flight mark; false when there was none or the
+  // write failed.
+  bool remove(std::int64_t id);
+  // The records of `accountId`, oldest first; those in flight only with InFlight::Include.
+  std::vector<StoredRecord> pendingFor(const std::string& accountId, InFlight inFlight = InFlight::Skip) const;
+  // Number of stored records of every account; 0 when reading failed (logged).
+  std::size_t count() const;
+
+  // Marks `id` as being posted; false when it already is, so one record is never posted twice at once.
+  bool markInFlight(std::int64_t id);
+  // Ends the mark of `id` (its post ended, either way).
+  void clearInFlight(std::int64_t id);
+  bool isInFlight(std::int64_t id) const;
+
+ private:
+  std::optional<std::int64_t> insertRecord(const std::string& accountId, const Fields& fields);
+  bool dropOldestBeyond(std::size_t keep);
+  bool insertFields(std::int64_t id, const Fields& fields);
+
+  rs::Database& db_;
+  std::set<std::int64_t> inFlight_;
+};

@@ -1,0 +1,3 @@
+#include "fishing/FishingScenes.h"
+
+void registerFishingScenes() {}

@@ -1,0 +1,130 @@
+// The module's one SQLite store file: durable writes, a short busy wait, and recovery that never stops the module.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace rs {
+
+/// One connection to the store file. A corrupt file is moved aside and a new one started; a locked file or a
+/// folder that cannot be written leaves the connection on an in-memory database for this run. Failures are
+/// logged and reported as false, never thrown. Not copyable or movable; one thread.
+class Database {
+ public:
+  /// How long a statement waits for another connection's lock before it fails, in milliseconds.
+  static constexpr int busyTimeoutMs = 50;
+  /// Version of the tables this build creates, kept in the file's user_version.
+  static constexpr int schemaVersion = 1;
+
+  /// A prepared statement, finalized when destroyed. Borrows the connection: must not outlive its Database.
+  class Statement {
+   public:
+    Statement() = default;
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    /// False when preparing failed (already logged); every other call then fails quietly.
+    bool valid() const { return stmt_ != nullptr; }
+    /// Binds a text (copied) to the 1-based parameter `index`; false on failure (logged).
+    bool bind(int index, std::string_view text);
+    /// Binds an integer to the 1-based parameter `index`; false on failure (logged).
+    bool bind(int index, std::int64_t value);
+    /// Advances one row: true while a row is ready; false when done or failed (see `failed`).
+    bool step();
+    /// Runs the statement to its end; true when it completed (a failure is logged).
+    bool run();
+    /// True when the last `step` or `run` ended with an error.
+    bool failed() const { return failed_; }
+    /// Rewinds the statement for another run with new bindings; false on failure.
+    bool reset();
+    /// Text of 0-based column `column` of the current row, byte-exact; "" for NULL.
+    std::string columnText(int column) const;
+    /// Integer of 0-based column `column` of the current row; 0 for NULL.
+    std::int64_t columnInt(int column) const;
+    /// True when 0-based column `column` of the current row is NULL.
+    bool columnIsNull(int column) const;
+
+   private:
+    friend class Database;
+    Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    void finalize();
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    bool failed_ = false;
+  };
+
+  /// A write transaction (BEGIN IMMEDIATE) for the lifetime of the object; rolled back unless committed.
+  /// Borrows the Database: must not outlive it. Transactions do not nest.
+  class Transaction {
+   public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    /// False when the transaction could not begin (locked, disk full...; logged).
+    bool active() const { return active_; }
+    /// Commits; true when the writes are durable. On failure the writes are rolled back and logged.
+    bool commit();
+
+   private:
+    void rollback();
+
+    Database& db_;
+    bool active_ = false;
+  };
+
+  /// Opens an in-memory database (nothing persists past the object).
+  Database();
+  /// Opens or creates the store file `file`, creating its folder if missing. Never throws: on a corrupt file the
+  /// file is moved aside and a new one made; when the file is locked or cannot be written, the connection is
+  /// in memory for this run (see `persistent`). Every such event is logged as an error.
+  explicit Database(const std::filesystem::path& file);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  /// The store file's path in the persistent data folder `dataDir` ("<dataDir>/ridescene.db").
+  static std::filesystem::path fileIn(const std::filesystem::path& dataDir);
+
+  /// True when writes go to the store file; false when this run keeps them in memory.
+  bool persistent() const { return persistent_; }
+  /// The file asked for at construction; empty for an in-memory database.
+  const std::filesystem::path& file() const { return file_; }
+
+  /// Prepares one statement; an invalid Statement on failure (logged).
+  Statement prepare(std::string_view sql);
+  /// Runs SQL without parameters or results (one or more statements); false on failure (logged).
+  bool exec(std::string_view sql);
+  /// Row id of the last successful INSERT on this connection.
+  std::int64_t lastInsertId() const;
+  /// Rows changed by the last INSERT, UPDATE or DELETE.
+  int changes() const;
+  /// The raw connection for what the helpers do not cover; owned by this object, null if even memory failed.
+  sqlite3* handle() { return db_; }
+
+ private:
+  enum class OpenResult { Ok, Corrupt, Unusable };
+
+  static OpenResult resultOf(int sqliteCode);
+  OpenResult openFile(std::string& reason);
+  bool openMemory();
+  OpenResult createTables(std::string& reason);
+  void close();
+  bool moveAside(std::filesystem::path& aside);
+
+  sqlite3* db_ = nullptr;
+  std::filesystem::path file_;
+  bool persistent_ = false;
+};
+
+}  // namespace rs

@@ -1,0 +1,449 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <exception>
+
+#include "platform/Component.h"
+#include "platform/HostChannel.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/SceneObject.h"
+#include "platform/Template.h"
+
+namespace rs {
+namespace {
+
+Engine* g_engine = nullptr;
+// Clock comparisons allow for the rounding of sums of frame times.
+constexpr double kEpsilon = 1e-9;
+
+}  // namespace
+
+Engine::Engine(EngineSettings settings)
+    : settings_(settings),
+      deltaTime_(1.0 / std::max(1, settings.framesPerSecond)),
+      active_(std::make_unique<Scene>("")),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
+  assert(g_engine == nullptr && "one engine per process at a time");
+  g_engine = this;
+  Random::seed(settings.seed);
+  Resources::clear();
+  Input::reset();
+}
+
+Engine::~Engine() {
+  // Destroy every object first so components can still reach the engine in onDestroy.
+  for (auto* scene : {active_.get(), persistent_.get()}) {
+    auto roots = scene->roots_;
+    for (auto& root : roots) destroyNow(*root);
+  }
+  for (auto& entry : routines_)
+    if (entry.handle) entry.handle.destroy();
+  routines_.clear();
+  Resources::clear();
+  g_engine = nullptr;
+}
+
+Engine& Engine::get() {
+  assert(g_engine);
+  return *g_engine;
+}
+
+bool Engine::exists() { return g_engine != nullptr; }
+
+void Engine::guarded(std::string_view type, std::string_view operation, const std::function<void()>& fn) {
+  LogScope scope(type, operation);
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    Log::exception(e.what());
+  } catch (...) {
+    Log::exception("unknown failure");
+  }
+}
+
+// The frame order, written down once:
+//   1. clock advance            5. update
+//   2. host calls (queued)      6. step routines whose wait is over
+//   3. network completions      7. lateUpdate
+//   4. due fixed steps (fixedUpdate, then trigger entries), then due timed calls
+//   8. destruction and scene activation
+// Components created since the last frame start before the fixed steps; those created later in the frame start
+// before update.
+void Engine::frame() {
+  ++frameCount_;
+  time_ = static_cast<double>(frameCount_) * deltaTime_;
+  Input::beginFrame();
+  runHostCalls();
+  runPollers();
+  runStarts();
+  runFixedSteps();
+  runTimers();
+  runStarts();
+  runUpdates(&Component::update, "update");
+  runRoutines();
+  runUpdates(&Component::lateUpdate, "lateUpdate");
+  runDestruction();
+  runSceneActivation();
+}
+
+void Engine::runUntil(double seconds) {
+  if (frameCount_ < 0) frame();
+  while (time_ + kEpsilon < seconds) frame();
+}
+
+void Engine::runHostCalls() {
+  while (!hostCalls_.empty()) {
+    HostCall call = std::move(hostCalls_.front());
+    hostCalls_.pop_front();
+    SceneObject* target = SceneObject::find(call.objectName);
+    if (!target) {
+      Log::warning("host call to a missing object: " + call.objectName.substr(0, 64));
+      continue;
+    }
+    bool handled = false;
+    auto components = target->components();
+    for (const auto& c : components) {
+      if (!c->hasOperation(call.operation)) continue;
+      handled = true;
+      guarded(c->typeName(), call.operation, [&] { c->callOperation(call.operation, call.argument); });
+    }
+    if (!handled) Log::warning("host call to a missing operation: " + call.operation.substr(0, 64));
+  }
+}
+
+int Engine::addPoller(std::function<void()> poll) {
+  const int id = nextPollerId_++;
+  pollers_.emplace_back(id, std::move(poll));
+  return id;
+}
+
+void Engine::removePoller(int id) {
+  std::erase_if(pollers_, [id](const auto& p) { return p.first == id; });
+}
+
+void Engine::runPollers() {
+  auto pollers = pollers_;
+  for (auto& [id, poll] : pollers) guarded("Network", "poll", poll);
+}
+
+void Engine::runStarts() {
+  while (!pendingStart_.empty()) {
+    auto batch = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (Component* c : batch) {
+      if (c->destroyed_ || c->started_) continue;
+      if (!c->object().activeInHierarchy()) {
+        pendingStart_.push_back(c);  // starts once its object is active
+        continue;
+      }
+      c->started_ = true;
+      guarded(c->typeName(), "start", [c] { c->start(); });
+    }
+    // Components whose objects are still inactive wait for a later frame.
+    if (std::all_of(pendingStart_.begin(), pendingStart_.end(),
+                    [](Component* c) { return !c->object().activeInHierarchy(); }))
+      break;
+  }
+}
+
+void Engine::runFixedSteps() {
+  while (fixedTime_ + kFixedStep <= time_ + kEpsilon) {
+    fixedTime_ = static_cast<double>(++fixedSteps_) * kFixedStep;
+    runUpdates(&Component::fixedUpdate, "fixedUpdate");
+    if (fixedStepHook_) guarded("Physics", "triggers", fixedStepHook_);
+  }
+}
+
+void Engine::runUpdates(void (Component::*phase)(), std::string_view name) {
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    LogScope scope(c->typeName(), name);
+    try {
+      (c->*phase)();
+    } catch (const std::exception& e) {
+      Log::exception(e.what());
+    } catch (...) {
+      Log::exception("unknown failure");
+    }
+  }
+}
+
+void Engine::registerComponent(Component& component) {
+  component.id_ = nextComponentId_++;
+  components_.push_back(&component);
+  byId_[component.id_] = &component;
+  pendingStart_.push_back(&component);
+}
+
+Component* Engine::liveComponent(std::uint64_t id) const {
+  auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
+}
+
+void Engine::scheduleTimer(Component& owner, const std::string& op, double delay, double rate) {
+  const std::uint64_t id = nextTimerId_++;
+  timers_[id] = Timer{owner.id_, op, rate, nullptr};
+  timersByComponent_[owner.id_].push_back(id);
+  dueTimers_.push({time_ + std::max(0.0, delay), nextTimerOrder_++, id});
+}
+
+void Engine::scheduleAction(double delay, std::function<void()> action) {
+  const std::uint64_t id = nextTimerId_++;
+  timers_[id] = Timer{0, {}, 0.0, std::move(action)};
+  dueTimers_.push({time_ + std::max(0.0, delay), nextTimerOrder_++, id});
+}
+
+void Engine::cancelTimers(std::uint64_t componentId, const std::string* op) {
+  auto it = timersByComponent_.find(componentId);
+  if (it == timersByComponent_.end()) return;
+  auto& ids = it->second;
+  std::erase_if(ids, [&](std::uint64_t id) {
+    auto t = timers_.find(id);
+    if (t == timers_.end()) return true;
+    if (op && t->second.op != *op) return false;
+    timers_.erase(t);
+    return true;
+  });
+  if (ids.empty()) timersByComponent_.erase(it);
+}
+
+bool Engine::hasTimer(std::uint64_t componentId, const std::string& op) const {
+  auto it = timersByComponent_.find(componentId);
+  if (it == timersByComponent_.end()) return false;
+  for (auto id : it->second) {
+    auto t = timers_.find(id);
+    if (t != timers_.end() && t->second.op == op) return true;
+  }
+  return false;
+}
+
+void Engine::runTimers() {
+  // Timers scheduled while this phase runs wait for the next frame, so a call that re-arms itself cannot loop.
+  const std::uint64_t orderLimit = nextTimerOrder_;
+  while (!dueTimers_.empty()) {
+    const DueTimer top = dueTimers_.top();
+    if (top.due > time_ + kEpsilon || top.order >= orderLimit) break;
+    dueTimers_.pop();
+    fireTimer(top.timerId, top.due);
+  }
+}
+
+void Engine::fireTimer(std::uint64_t timerId, double due) {
+  auto it = timers_.find(timerId);
+  if (it == timers_.end()) return;  // cancelled
+  if (it->second.action) {
+    auto action = std::move(it->second.action);
+    timers_.erase(it);
+    guarded("Engine", "delayed", action);
+    return;
+  }
+  const Timer timer = it->second;
+  Component* owner = liveComponent(timer.componentId);
+  if (!owner) {
+    timers_.erase(it);
+    return;
+  }
+  if (timer.rate > 0.0) {
+    dueTimers_.push({due + timer.rate, nextTimerOrder_++, timerId});
+  } else {
+    timers_.erase(it);
+    auto& ids = timersByComponent_[timer.componentId];
+    std::erase(ids, timerId);
+    if (ids.empty()) timersByComponent_.erase(timer.componentId);
+  }
+  guarded(owner->typeName(), timer.op, [&] {
+    if (!owner->callOperation(timer.op, {})) Log::warning("timed call to a missing operation: " + timer.op);
+  });
+}
+
+RoutineId Engine::startRoutine(Component& owner, Routine routine) {
+  if (!routine.valid()) return 0;
+  RoutineEntry entry{nextRoutineId_++, owner.id_, routine.release()};
+  const RoutineId id = entry.id;
+  if (resumeRoutine(entry)) routines_.push_back(entry);
+  return id;
+}
+
+bool Engine::resumeRoutine(RoutineEntry& entry) {
+  auto& promise = entry.handle.promise();
+  promise.wait = RoutineWait{};
+  const RoutineId outer = runningRoutine_;
+  const std::uint64_t outerOwner = runningOwner_;
+  const bool outerStop = stopRunningRoutine_;
+  runningRoutine_ = entry.id;
+  runningOwner_ = entry.ownerId;
+  stopRunningRoutine_ = false;
+  entry.handle.resume();
+  const bool stop = stopRunningRoutine_;
+  runningRoutine_ = outer;
+  runningOwner_ = outerOwner;
+  stopRunningRoutine_ = outerStop;
+  if (promise.failure) {
+    try {
+      std::rethrow_exception(promise.failure);
+    } catch (const std::exception& e) {
+      Log::exception(e.what());
+    } catch (...) {
+      Log::exception("unknown failure in a routine");
+    }
+  }
+  if (entry.handle.done() || stop || promise.failure) {
+    entry.handle.destroy();
+    entry.handle = {};
+    return false;
+  }
+  return true;
+}
+
+bool Engine::routineDue(const RoutineEntry& entry) const {
+  const auto& wait = entry.handle.promise().wait;
+  switch (wait.kind) {
+    case RoutineWait::Kind::None: return true;
+    case RoutineWait::Kind::Seconds: return time_ + kEpsilon >= wait.untilTime;
+    case RoutineWait::Kind::Frames: return frameCount_ >= wait.untilFrame;
+    case RoutineWait::Kind::Condition: return !wait.condition || wait.condition();
+  }
+  return true;
+}
+
+void Engine::runRoutines() {
+  const std::size_t count = routines_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!routines_[i].handle) continue;
+    Component* owner = liveComponent(routines_[i].ownerId);
+    if (!owner) continue;
+    bool due = false;
+    {
+      LogScope scope(owner->typeName(), "routine");
+      try {
+        due = routineDue(routines_[i]);
+      } catch (const std::exception& e) {
+        Log::exception(e.what());
+      }
+    }
+    if (!due) continue;
+    LogScope scope(owner->typeName(), "routine");
+    RoutineEntry entry = routines_[i];
+    routines_[i].handle = {};
+    if (resumeRoutine(entry)) routines_[i].handle = entry.handle;
+  }
+  std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
+}
+
+void Engine::stopRoutine(RoutineId id) {
+  if (id == runningRoutine_) {
+    stopRunningRoutine_ = true;
+    return;
+  }
+  for (auto& entry : routines_) {
+    if (entry.id != id || !entry.handle) continue;
+    entry.handle.destroy();
+    entry.handle = {};
+  }
+}
+
+bool Engine::isRoutineRunning(RoutineId id) const {
+  if (id != 0 && id == runningRoutine_) return true;
+  for (const auto& entry : routines_)
+    if (entry.id == id && entry.handle) return true;
+  return false;
+}
+
+void Engine::stopRoutines(std::uint64_t componentId) {
+  for (auto& entry : routines_) {
+    if (entry.ownerId != componentId || !entry.handle) continue;
+    entry.handle.destroy();
+    entry.handle = {};
+  }
+  // The routine running now, if it is this component's, ends when it next suspends.
+  if (runningRoutine_ != 0 && runningOwner_ == componentId) stopRunningRoutine_ = true;
+}
+
+void Engine::requestDestroy(SceneObject& object) { pendingDestroy_.push_back(object.weak()); }
+
+void Engine::runDestruction() {
+  while (!pendingDestroy_.empty()) {
+    auto batch = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    for (auto& weak : batch)
+      if (auto object = weak.lock(); object && !object->destroyed_) destroyNow(*object);
+  }
+  std::erase(components_, nullptr);
+}
+
+void Engine::unregister(Component& component) {
+  if (component.destroyed_) return;
+  component.destroyed_ = true;
+  cancelTimers(component.id_, nullptr);
+  stopRoutines(component.id_);
+  byId_.erase(component.id_);
+  std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
+  std::erase(pendingStart_, &component);
+}
+
+void Engine::destroyNow(SceneObject& object) {
+  auto keep = object.shared_from_this();
+  object.destroyed_ = true;
+  for (auto& child : std::vector(object.children_)) destroyNow(*child);
+  for (auto& c : std::vector(object.components_)) {
+    if (c->destroyed_) continue;
+    guarded(c->typeName(), "onDestroy", [&] { c->onDestroy(); });
+    unregister(*c);
+  }
+  object.detach();
+}
+
+void Engine::requestScene(const std::string& name, std::shared_ptr<AsyncOperation> operation) {
+  if (operation) {
+    pendingAsync_ = std::move(operation);
+    asyncStartTime_ = time_;
+    pendingScene_.clear();
+    return;
+  }
+  pendingScene_ = name;
+  pendingAsync_.reset();
+}
+
+void Engine::runSceneActivation() {
+  if (pendingAsync_) {
+    auto& op = *pendingAsync_;
+    const double elapsed = time_ - asyncStartTime_;
+    op.progress = static_cast<float>(std::min(0.9, 0.9 * elapsed / SceneManager::kBackgroundLoadSeconds));
+    if (op.progress >= 0.9f && op.allowSceneActivation) {
+      auto finished = std::move(pendingAsync_);
+      activate(finished->sceneName);
+      finished->progress = 1.0f;
+      finished->isDone = true;
+    }
+    return;
+  }
+  if (pendingScene_.empty()) return;
+  const std::string name = std::move(pendingScene_);
+  pendingScene_.clear();
+  activate(name);
+}
+
+void Engine::activate(const std::string& name) {
+  auto roots = active_->roots_;
+  for (auto& root : roots) destroyNow(*root);
+  std::erase(components_, nullptr);
+  auto next = std::make_unique<Scene>(name);
+  building_ = next.get();
+  auto it = builders_.find(name);
+  if (it != builders_.end()) guarded("SceneManager", name, it->second);
+  building_ = nullptr;
+  active_ = std::move(next);
+  if (onSceneActivated) guarded("SceneManager", "activated", [&] { onSceneActivated(name); });
+}
+
+void Engine::queueHostCall(std::string objectName, std::string operation, std::string argument) {
+  hostCalls_.push_back({std::move(objectName), std::move(operation), std::move(argument)});
+}
+
+}  // namespace rs

@@ -1,0 +1,162 @@
+// The engine: owns the clock, the scenes, timed calls and routines, and runs the frames in a fixed order.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <queue>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Routine.h"
+#include "platform/SceneManager.h"
+
+namespace rs {
+
+class Component;
+class Scene;
+class SceneObject;
+
+struct EngineSettings {
+  int framesPerSecond = 60;
+  std::uint64_t seed = 1;
+};
+
+class Engine {
+ public:
+  /// One engine per process at a time; creating it resets the clock, scenes, random generator and log receivers.
+  explicit Engine(EngineSettings settings = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The live engine; only valid while one exists.
+  static Engine& get();
+  static bool exists();
+
+  /// Runs one frame: clock advance, host calls, network, fixed steps, timed calls, update, routines, lateUpdate,
+  /// destruction and scene activation.
+  void frame();
+  /// Runs frames until the clock has reached `seconds` (at least one frame if none has run yet).
+  void runUntil(double seconds);
+
+  double time() const { return time_; }
+  double deltaTime() const { return deltaTime_; }
+  long frameCount() const { return frameCount_; }
+  static constexpr double kFixedStep = 0.02;
+
+  /// A service polled once per frame in the network phase (HTTP, room client). Returns an id for removal.
+  int addPoller(std::function<void()> poll);
+  void removePoller(int id);
+  /// Fixed-step hook run after every component's fixedUpdate (trigger detection). One at most.
+  void setFixedStepHook(std::function<void()> hook) { fixedStepHook_ = std::move(hook); }
+  /// Called with the scene name each time a scene becomes active.
+  std::function<void(const std::string&)> onSceneActivated;
+
+  /// Runs `fn` as the named call of `type`: a failure is logged and ends that call only.
+  static void guarded(std::string_view type, std::string_view operation, const std::function<void()>& fn);
+
+  // Used by the platform layer.
+  void registerComponent(Component& component);
+  void scheduleTimer(Component& owner, const std::string& op, double delay, double rate);
+  void scheduleAction(double delay, std::function<void()> action);
+  void cancelTimers(std::uint64_t componentId, const std::string* op);
+  bool hasTimer(std::uint64_t componentId, const std::string& op) const;
+  RoutineId startRoutine(Component& owner, Routine routine);
+  void stopRoutine(RoutineId id);
+  /// Whether routine `id` has started and not yet ended.
+  bool isRoutineRunning(RoutineId id) const;
+  void stopRoutines(std::uint64_t componentId);
+  void requestDestroy(SceneObject& object);
+  void requestScene(const std::string& name, std::shared_ptr<AsyncOperation> operation);
+  /// Replaces the active scene by `name` now (module start).
+  void activateScene(const std::string& name) { activate(name); }
+  void queueHostCall(std::string objectName, std::string operation, std::string argument);
+  Scene& activeScene() { return *active_; }
+  Scene& persistentScene() { return *persistent_; }
+  /// Where objects created now belong: the scene being assembled during activation, else the active one.
+  Scene& creationScene() { return building_ ? *building_ : *active_; }
+  std::unordered_map<std::string, SceneManager::Builder>& sceneBuilders() { return builders_; }
+
+ private:
+  struct Timer {
+    std::uint64_t componentId = 0;
+    std::string op;
+    double rate = 0.0;
+    std::function<void()> action;
+  };
+  struct DueTimer {
+    double due;
+    std::uint64_t order;  // scheduling order: ties fire first-scheduled first
+    std::uint64_t timerId;
+    bool operator>(const DueTimer& o) const { return due != o.due ? due > o.due : order > o.order; }
+  };
+  struct RoutineEntry {
+    RoutineId id;
+    std::uint64_t ownerId;
+    Routine::Handle handle;
+  };
+  struct HostCall {
+    std::string objectName, operation, argument;
+  };
+
+  void runHostCalls();
+  void runPollers();
+  void runFixedSteps();
+  void runTimers();
+  void runStarts();
+  void runUpdates(void (Component::*phase)(), std::string_view name);
+  void runRoutines();
+  void runDestruction();
+  void runSceneActivation();
+  void fireTimer(std::uint64_t timerId, double due);
+  /// Resumes a routine; false when it has ended (and is destroyed).
+  bool resumeRoutine(RoutineEntry& entry);
+  bool routineDue(const RoutineEntry& entry) const;
+  void destroyNow(SceneObject& object);
+  void unregister(Component& component);
+  void activate(const std::string& name);
+  Component* liveComponent(std::uint64_t id) const;
+
+  EngineSettings settings_;
+  double time_ = 0.0;
+  double deltaTime_;
+  long frameCount_ = -1;
+  double fixedTime_ = 0.0;
+  long fixedSteps_ = 0;
+
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+  Scene* building_ = nullptr;
+  std::unordered_map<std::string, SceneManager::Builder> builders_;
+  std::string pendingScene_;
+  std::shared_ptr<AsyncOperation> pendingAsync_;
+  double asyncStartTime_ = 0.0;
+
+  std::vector<Component*> components_;  // creation order; null where destroyed, compacted at frame end
+  std::unordered_map<std::uint64_t, Component*> byId_;
+  std::vector<Component*> pendingStart_;
+  std::uint64_t nextComponentId_ = 1;
+
+  std::unordered_map<std::uint64_t, Timer> timers_;
+  std::priority_queue<DueTimer, std::vector<DueTimer>, std::greater<DueTimer>> dueTimers_;
+  std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> timersByComponent_;
+  std::uint64_t nextTimerId_ = 1;
+  std::uint64_t nextTimerOrder_ = 1;
+
+  std::vector<RoutineEntry> routines_;
+  RoutineId nextRoutineId_ = 1;
+  RoutineId runningRoutine_ = 0;
+  std::uint64_t runningOwner_ = 0;
+  bool stopRunningRoutine_ = false;
+
+  std::vector<std::weak_ptr<SceneObject>> pendingDestroy_;
+  std::deque<HostCall> hostCalls_;
+  std::vector<std::pair<int, std::function<void()>>> pollers_;
+  int nextPollerId_ = 1;
+  std::function<void()> fixedStepHook_;
+};
+
+}  // namespace rs

@@ -1,0 +1,111 @@
+// HTTP requests on libcurl's multi interface, advanced by polling on the main thread without ever waiting.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <curl/curl.h>
+
+namespace rs {
+
+/// Form fields in the order they are sent.
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+/// Limits of one request.
+struct HttpOptions {
+  double timeoutSeconds = 10;          ///< whole exchange, connect included; must be > 0
+  long maxRedirects = 3;               ///< redirects followed; one more ends the request as failed
+  std::size_t maxBodyBytes = 8u << 20; ///< response body bytes accepted; a larger body fails the request
+};
+
+/// How much network work one client lets a frame do. Every connection a poll() opens or drives costs it
+/// tens of microseconds of socket calls on the main thread, so requests beyond `maxActive` wait in order
+/// of their start and begin as earlier ones end; their wait counts toward their time-out.
+struct HttpClientLimits {
+  std::size_t maxActive = 3;         ///< requests libcurl runs at once (and so at most this many connections)
+  std::size_t maxStartsPerPoll = 2;  ///< waiting requests one poll() begins
+};
+
+/// Outcome of one request, handed to its callback.
+struct HttpResponse {
+  int id = 0;                ///< the id that post/get returned
+  bool transportOk = false;  ///< the exchange completed: no connection, protocol, limit or time-out error
+  long status = 0;           ///< HTTP status of the last response, 0 when none arrived
+  std::string error;         ///< empty on success; libcurl's text or ours; never holds request headers
+  std::string body;          ///< response body, at most maxBodyBytes
+
+  /// True when the exchange completed with a status below 400.
+  bool succeeded() const { return transportOk && status > 0 && status < 400; }
+};
+
+/// Encodes pairs as application/x-www-form-urlencoded in their order: RFC 3986 unreserved characters
+/// (A-Z a-z 0-9 - . _ ~) stay, a space becomes '+', every other byte becomes %XX (upper-case hex).
+std::string formUrlEncode(const FormFields& form);
+
+class HttpClient {
+ public:
+  using Callback = std::function<void(const HttpResponse&)>;
+  using Headers = std::vector<std::string>;
+
+  /// An empty client; requests run only while poll() is called. Limits of 0 count as 1.
+  explicit HttpClient(HttpClientLimits limits = {});
+  /// Ends every request still running; their callbacks never run.
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  /// Starts a POST of `form` (URL-encoded, Content-Type application/x-www-form-urlencoded) with extra
+  /// `headers` ("Name: value" lines). Returns the request id at once; `callback` (may be empty) runs
+  /// from a later poll(), never from inside this call. Only http:// and https:// URLs are fetched.
+  int post(const std::string& url, const FormFields& form, const Headers& headers, const HttpOptions& options,
+           Callback callback);
+  /// Starts a GET of `url`; otherwise as post().
+  int get(const std::string& url, const HttpOptions& options, Callback callback);
+
+  /// Ends request `id`; its callback never runs. Unknown or finished ids are ignored. Safe inside a callback.
+  void cancel(int id);
+  /// Ends every request; no pending callback runs. Safe inside a callback.
+  void cancelAll();
+
+  /// Begins waiting requests as the limits allow, advances the running ones without waiting, then runs
+  /// the callbacks of the requests that ended, in the order they ended. Callbacks may start or cancel requests and may destroy the client. Requests that
+  /// end during this call's callbacks are delivered by the next poll().
+  void poll();
+
+  /// Requests started whose callback has not run yet and that were not cancelled.
+  std::size_t inFlight() const;
+
+ private:
+  struct Transfer;
+  struct Finished {
+    HttpResponse response;
+    Callback callback;
+  };
+
+  int start(const std::string& url, const FormFields* form, const Headers& headers, const HttpOptions& options,
+            Callback callback);
+  void failSoon(int id, std::string error, Callback callback);
+  void startWaiting();
+  void failWaiting(int id, std::string error);
+  void collectFinished();
+  void removeTransfer(int id);
+
+  HttpClientLimits limits_;
+  CURLM* multi_ = nullptr;
+  int nextId_ = 1;
+  bool polling_ = false;
+  std::size_t active_ = 0;                              // transfers handed to libcurl
+  std::map<int, std::unique_ptr<Transfer>> transfers_;  // waiting or active
+  std::deque<int> waiting_;                             // ids not yet handed to libcurl, in start order
+  std::deque<Finished> finished_;    // ended, waiting for the next poll()
+  std::deque<Finished> delivering_;  // being delivered by the current poll()
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace rs

@@ -1,0 +1,57 @@
+// The engine log: every line goes to each registered receiver with a stack trace and its kind.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rs {
+
+enum class LogKind { Log, Warning, Assert, Error, Exception };
+
+/// Name of a kind as it appears in output ("log", "warning", "assert", "error", "exception").
+const char* logKindName(LogKind kind);
+
+class Log {
+ public:
+  using Receiver = std::function<void(const std::string& line, const std::string& stackTrace, LogKind kind)>;
+
+  /// Plain message.
+  static void info(std::string_view line);
+  static void warning(std::string_view line);
+  static void assertion(std::string_view line);
+  static void error(std::string_view line);
+  /// A caught failure; `line` is what the system prints for it.
+  static void exception(std::string_view line);
+  static void write(std::string_view line, LogKind kind);
+
+  /// Registers a receiver of every later line; returns an id for `removeReceiver`.
+  static int addReceiver(Receiver receiver);
+  static void removeReceiver(int id);
+  /// Drops every receiver and the call context (module teardown).
+  static void reset();
+
+  /// The calls currently running, innermost last ("MainCanvas.showRecordPanal"); the stack trace.
+  static std::string stackTrace();
+
+ private:
+  friend class LogScope;
+  struct Frame {
+    std::string_view type;
+    std::string_view operation;
+  };
+  static std::vector<Frame>& contextStack();
+};
+
+/// Marks a named call as running for the lifetime of the scope, so log lines carry it as their trace.
+/// Both views must outlive the scope (class names and operation names do).
+class LogScope {
+ public:
+  LogScope(std::string_view type, std::string_view operation);
+  ~LogScope();
+  LogScope(const LogScope&) = delete;
+  LogScope& operator=(const LogScope&) = delete;
+};
+
+}  // namespace rs

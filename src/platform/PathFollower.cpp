@@ -1,0 +1,97 @@
+#include "platform/PathFollower.h"
+
+#include <cmath>
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/SceneObject.h"
+
+namespace rs {
+
+void PathFollower::setRoute(std::shared_ptr<const Route> route, int startWaypoint) {
+  if (!route || route->empty()) {
+    Log::error("PathFollower on " + object().name() + ": a route without waypoints");
+    route_.reset();
+    return;
+  }
+  const int last = static_cast<int>(route->size()) - 1;
+  if (startWaypoint < 0 || startWaypoint > last) {
+    Log::warning("PathFollower on " + object().name() + ": start waypoint " + std::to_string(startWaypoint) +
+                 " outside 0.." + std::to_string(last));
+    startWaypoint = startWaypoint < 0 ? 0 : last;
+  }
+  route_ = std::move(route);
+  travelled_ = 0.0;
+  atEnd_ = false;
+  position_ = {static_cast<std::size_t>(startWaypoint), 0.0};
+  const std::size_t segments = route_->segmentCount();
+  if (!route_->closed() && position_.segment >= segments) {
+    // Starting on the last waypoint of an open route: already at its end.
+    atEnd_ = true;
+    if (segments > 0) position_ = {segments - 1, route_->segmentLength(segments - 1)};
+  }
+  applyPose();
+  // A placement is a jump, not a motion: trigger volumes between the old and new place are not crossed.
+  Physics::resetMotion(object());
+}
+
+void PathFollower::setSpeed(float unitsPerSecond) {
+  speed_ = std::isfinite(unitsPerSecond) && unitsPerSecond > 0.0f ? unitsPerSecond : 0.0f;
+}
+
+int PathFollower::currentWaypoint() const {
+  if (!route_) return 0;
+  if (atEnd_) return static_cast<int>(route_->size()) - 1;
+  return static_cast<int>(position_.segment);
+}
+
+void PathFollower::update() {
+  if (!route_) return;
+  advance(static_cast<double>(speed_) * Engine::get().deltaTime());
+  applyPose();
+}
+
+void PathFollower::advance(double distance) {
+  const double lap = route_->length();
+  if (distance <= 0.0 || atEnd_ || lap <= 0.0) return;
+  if (route_->closed() && distance > lap) {
+    // Whole laps first, so the walk below crosses each waypoint at most once whatever the speed.
+    const double laps = std::floor(distance / lap);
+    travelled_ += laps * lap;
+    distance -= laps * lap;
+  }
+  const std::size_t segments = route_->segmentCount();
+  while (distance > 0.0) {
+    const double length = route_->segmentLength(position_.segment);
+    const double remaining = length - position_.offset;
+    if (distance < remaining) {
+      position_.offset += distance;
+      travelled_ += distance;
+      return;
+    }
+    distance -= remaining;
+    travelled_ += remaining;
+    if (!route_->closed() && position_.segment + 1 >= segments) {
+      position_.offset = length;
+      atEnd_ = true;
+      return;
+    }
+    position_ = {(position_.segment + 1) % segments, 0.0};
+  }
+}
+
+void PathFollower::applyPose() {
+  SceneObject& self = object();
+  self.setPosition(route_->pointAt(position_));
+  const glm::vec3 direction = route_->directionAt(position_);
+  const glm::vec3 up(0.0f, 1.0f, 0.0f);
+  // Straight up or down has no heading: keep the last one.
+  if (glm::length(glm::cross(direction, up)) < 1e-6f) return;
+  self.setRotation(glm::quatLookAtLH(direction, up));
+}
+
+}  // namespace rs

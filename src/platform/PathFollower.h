@@ -1,0 +1,52 @@
+// Moves its object along a route at a settable speed, facing the way it goes.
+#pragma once
+
+#include <memory>
+
+#include "platform/Component.h"
+#include "platform/Route.h"
+
+namespace rs {
+
+class PathFollower : public Component {
+ public:
+  std::string_view typeName() const override { return "PathFollower"; }
+
+  /// Puts the object on `route` at waypoint `startWaypoint` (world position and heading) and restarts the distance
+  /// count; the follower shares ownership of the route. A null or empty route is logged and leaves the follower
+  /// without one; a waypoint outside the route is logged and clamped to it.
+  void setRoute(std::shared_ptr<const Route> route, int startWaypoint = 0);
+  /// The route ridden, or null; shared with whoever made it.
+  const std::shared_ptr<const Route>& route() const { return route_; }
+  bool hasRoute() const { return route_ != nullptr; }
+
+  /// Speed along the route in world units per second, applied from the next frame on; negative or non-finite is 0.
+  void setSpeed(float unitsPerSecond);
+  /// Current speed in world units per second (never negative).
+  float speed() const { return speed_; }
+
+  /// Index of the last waypoint reached (the start of the segment being ridden); 0 without a route.
+  int currentWaypoint() const;
+  /// World units covered along the route since the last `setRoute`, laps included.
+  double distanceTravelled() const { return travelled_; }
+  /// True once the follower has stopped at the last waypoint of an open route.
+  bool atEnd() const { return atEnd_; }
+  /// Where on the route the follower is now.
+  const RoutePosition& routePosition() const { return position_; }
+
+  /// Each frame: moves by speed × frame time, crossing as many waypoints as that covers, then sets position and
+  /// heading. The heading is set every frame, also when standing still.
+  void update() override;
+
+ private:
+  void advance(double distance);
+  void applyPose();
+
+  std::shared_ptr<const Route> route_;
+  RoutePosition position_;
+  float speed_ = 0.0f;
+  double travelled_ = 0.0;
+  bool atEnd_ = false;
+};
+
+}  // namespace rs

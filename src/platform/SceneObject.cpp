@@ -1,0 +1,239 @@
+#include "platform/SceneObject.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+
+namespace rs {
+
+SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
+SceneObject::~SceneObject() = default;
+
+SceneObject& SceneObject::create(const std::string& name, SceneObject* parent) {
+  auto object = std::make_shared<SceneObject>(name);
+  SceneObject& ref = *object;
+  if (parent) {
+    ref.parent_ = parent;
+    ref.scene_ = parent->scene_;
+    parent->children_.push_back(std::move(object));
+  } else {
+    Scene& scene = Engine::get().creationScene();
+    ref.scene_ = &scene;
+    scene.roots_.push_back(std::move(object));
+  }
+  return ref;
+}
+
+SceneObject* SceneObject::find(std::string_view name) {
+  auto& engine = Engine::get();
+  if (auto* found = engine.activeScene().find(std::string(name))) return found;
+  return engine.persistentScene().find(std::string(name));
+}
+
+namespace {
+
+SceneObject* findTag(const SceneObject& object, std::string_view tag) {
+  if (!object.activeInHierarchy() || object.isDestroyed()) return nullptr;
+  if (object.tag == tag) return const_cast<SceneObject*>(&object);
+  for (const auto& child : object.children())
+    if (auto* found = findTag(*child, tag)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+SceneObject* SceneObject::findWithTag(std::string_view tag) {
+  auto& engine = Engine::get();
+  for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
+    for (const auto& root : scene->roots())
+      if (auto* found = findTag(*root, tag)) return found;
+  return nullptr;
+}
+
+bool SceneObject::activeInHierarchy() const {
+  for (const SceneObject* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
+
+glm::mat4 SceneObject::localToWorld() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                    glm::scale(glm::mat4(1.0f), localScale);
+  return parent_ ? parent_->localToWorld() * local : local;
+}
+
+glm::vec3 SceneObject::position() const {
+  return parent_ ? glm::vec3(parent_->localToWorld() * glm::vec4(localPosition, 1.0f)) : localPosition;
+}
+
+void SceneObject::setPosition(const glm::vec3& world) {
+  localPosition = parent_ ? glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f)) : world;
+}
+
+glm::quat SceneObject::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
+
+void SceneObject::setRotation(const glm::quat& world) {
+  localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+}
+
+glm::vec3 SceneObject::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
+
+void SceneObject::setEulerAngles(const glm::vec3& degrees) {
+  // Heading about y first, then pitch about x, then roll about z, as a rider turns.
+  const glm::vec3 r = glm::radians(degrees);
+  const glm::quat q = glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                      glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+  setRotation(q);
+}
+
+glm::vec3 SceneObject::forward() const { return glm::normalize(rotation() * glm::vec3(0, 0, 1)); }
+
+std::vector<std::shared_ptr<SceneObject>>& SceneObject::siblings() {
+  return parent_ ? parent_->children_ : scene_->roots_;
+}
+
+std::shared_ptr<SceneObject> SceneObject::detach() {
+  if (!scene_ && !parent_) return shared_from_this();
+  auto& list = siblings();
+  auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
+  std::shared_ptr<SceneObject> self = it != list.end() ? *it : shared_from_this();
+  if (it != list.end()) list.erase(it);
+  parent_ = nullptr;
+  return self;
+}
+
+namespace {
+
+void setSceneRecursive(SceneObject& object, Scene* scene, void (*assign)(SceneObject&, Scene*)) {
+  assign(object, scene);
+  for (const auto& child : object.children()) setSceneRecursive(*child, scene, assign);
+}
+
+}  // namespace
+
+void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
+  if (parent == parent_ || parent == this) return;
+  for (SceneObject* p = parent; p; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  const glm::vec3 worldPosition = position();
+  const glm::quat worldRotation = rotation();
+  Scene* scene = parent ? parent->scene_ : (scene_ ? scene_ : &Engine::get().creationScene());
+  auto self = detach();
+  parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(self);
+  } else {
+    scene->roots_.push_back(self);
+  }
+  setSceneRecursive(*this, scene, [](SceneObject& o, Scene* s) { o.scene_ = s; });
+  if (worldPositionStays) {
+    setPosition(worldPosition);
+    setRotation(worldRotation);
+  }
+}
+
+SceneObject* SceneObject::child(std::size_t index) const {
+  return index < children_.size() ? children_[index].get() : nullptr;
+}
+
+int SceneObject::siblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : scene_->roots_;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == this) return static_cast<int>(i);
+  return -1;
+}
+
+void SceneObject::setSiblingIndex(int index) {
+  auto& list = siblings();
+  auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
+  if (it == list.end()) return;
+  auto self = *it;
+  list.erase(it);
+  const auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(list.size())));
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), self);
+}
+
+void SceneObject::setAsLastSibling() { setSiblingIndex(static_cast<int>(siblings().size())); }
+
+SceneObject* SceneObject::findChild(std::string_view path) const {
+  const SceneObject* current = this;
+  while (!path.empty() && current) {
+    const auto slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const SceneObject* next = nullptr;
+    for (const auto& c : current->children_)
+      if (!c->destroyed_ && c->name_ == part) {
+        next = c.get();
+        break;
+      }
+    current = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<SceneObject*>(current == this ? nullptr : current);
+}
+
+std::string SceneObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+
+void SceneObject::markPersistent() {
+  if (destroyed_) return;
+  Scene* persistent = &Engine::get().persistentScene();
+  if (!parent_ && scene_ == persistent) return;
+  auto self = detach();
+  persistent->roots_.push_back(self);
+  setSceneRecursive(*this, persistent, [](SceneObject& o, Scene* s) { o.scene_ = s; });
+}
+
+bool SceneObject::isPersistent() const { return scene_ == &Engine::get().persistentScene(); }
+
+void SceneObject::destroy(double delaySeconds) {
+  if (destroyed_) return;
+  if (delaySeconds <= 0.0) {
+    Engine::get().requestDestroy(*this);
+    return;
+  }
+  auto weak = weak_from_this();
+  Engine::get().scheduleAction(delaySeconds, [weak] {
+    if (auto object = weak.lock()) object->destroy();
+  });
+}
+
+void SceneObject::attach(std::shared_ptr<Component> component) {
+  component->object_ = this;
+  components_.push_back(component);
+  Engine::get().registerComponent(*component);
+  Engine::guarded(component->typeName(), "awake", [&] { component->awake(); });
+}
+
+std::shared_ptr<Component> SceneObject::sharedComponent(const Component* c) const {
+  for (const auto& p : components_)
+    if (p.get() == c) return p;
+  return nullptr;
+}
+
+bool SceneObject::sendMessage(std::string_view op, const std::string& argument) {
+  bool handled = false;
+  auto components = components_;
+  for (const auto& c : components) {
+    if (c->destroyed_ || !c->hasOperation(op)) continue;
+    handled = true;
+    Engine::guarded(c->typeName(), op, [&] { c->callOperation(op, argument); });
+  }
+  return handled;
+}
+
+void SceneObject::broadcastMessage(std::string_view op, const std::string& argument) {
+  if (destroyed_) return;
+  auto keep = shared_from_this();
+  sendMessage(op, argument);
+  auto children = children_;
+  for (const auto& child : children) child->broadcastMessage(op, argument);
+}
+
+}  // namespace rs

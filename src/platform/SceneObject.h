@@ -1,0 +1,174 @@
+// An object of a scene: a name, a tag, an active flag, a transform, children and components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/Component.h"
+
+namespace rs {
+
+class Scene;
+
+class SceneObject : public std::enable_shared_from_this<SceneObject> {
+ public:
+  /// Creates an object at the root of the scene being built or active (or under `parent`). The scene owns it.
+  static SceneObject& create(const std::string& name, SceneObject* parent = nullptr);
+  /// First active object of that name in the active scene or among persistent objects; null when none.
+  static SceneObject* find(std::string_view name);
+  /// First active object with that tag; null when none.
+  static SceneObject* findWithTag(std::string_view tag);
+
+  explicit SceneObject(std::string name);
+  ~SceneObject();
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  std::string tag = "Untagged";
+
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  void setActive(bool active) { active_ = active; }
+
+  // Transform. Local values are relative to the parent; world values combine the chain of parents.
+  glm::vec3 localPosition{0.0f};
+  glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale{1.0f};
+  /// World position in world units.
+  glm::vec3 position() const;
+  void setPosition(const glm::vec3& world);
+  glm::quat rotation() const;
+  void setRotation(const glm::quat& world);
+  /// Rotation as Euler angles in degrees (pitch x, heading y, roll z), world space.
+  glm::vec3 eulerAngles() const;
+  void setEulerAngles(const glm::vec3& degrees);
+  /// Unit vector the object faces (its +z axis) in world space.
+  glm::vec3 forward() const;
+  glm::mat4 localToWorld() const;
+
+  SceneObject* parent() const { return parent_; }
+  /// Moves the object under `parent` (null: to the root of its scene). Keeps the world pose when asked.
+  void setParent(SceneObject* parent, bool worldPositionStays = true);
+  const std::vector<std::shared_ptr<SceneObject>>& children() const { return children_; }
+  std::size_t childCount() const { return children_.size(); }
+  SceneObject* child(std::size_t index) const;
+  int siblingIndex() const;
+  void setSiblingIndex(int index);
+  void setAsLastSibling();
+  /// Descendant by a child path ("Camera Offset/Main Camera"), inactive ones included; null when none.
+  SceneObject* findChild(std::string_view path) const;
+  /// Path from the scene root, names joined with "/".
+  std::string path() const;
+
+  /// Keeps the object (and its children) across scene loads; it becomes a root object if it was not.
+  void markPersistent();
+  bool isPersistent() const;
+  /// Destroys the object at the end of this frame, or `delaySeconds` of clock time later.
+  void destroy(double delaySeconds = 0.0);
+  bool isDestroyed() const { return destroyed_; }
+  Scene* scene() const { return scene_; }
+
+  template <class T, class... Args>
+  T& addComponent(Args&&... args) {
+    auto component = std::make_shared<T>(std::forward<Args>(args)...);
+    T& ref = *component;
+    attach(component);
+    return ref;
+  }
+  template <class T>
+  T* getComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const {
+    if (auto* t = getComponent<T>(); t && (includeInactive || activeInHierarchy())) return t;
+    for (const auto& c : children_)
+      if (auto* t = c->getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  void getComponentsInChildren(std::vector<T*>& out) const {
+    if (auto* t = getComponent<T>()) out.push_back(t);
+    for (const auto& c : children_) c->getComponentsInChildren(out);
+  }
+  const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+  std::shared_ptr<Component> sharedComponent(const Component* c) const;
+
+  /// Runs `op` on every component of this object that has it; false when none has it.
+  bool sendMessage(std::string_view op, const std::string& argument = {});
+  /// Runs `op` on this object and every descendant; no receiver is required.
+  void broadcastMessage(std::string_view op, const std::string& argument = {});
+
+  std::weak_ptr<SceneObject> weak() { return weak_from_this(); }
+
+ private:
+  friend class Engine;
+  friend class Scene;
+  void attach(std::shared_ptr<Component> component);
+  std::vector<std::shared_ptr<SceneObject>>& siblings();
+  std::shared_ptr<SceneObject> detach();
+
+  std::string name_;
+  bool active_ = true;
+  bool destroyed_ = false;
+  SceneObject* parent_ = nullptr;
+  Scene* scene_ = nullptr;
+  std::vector<std::shared_ptr<SceneObject>> children_;
+  std::vector<std::shared_ptr<Component>> components_;
+};
+
+/// A reference to an object that may be destroyed before the reference is used.
+class ObjectRef {
+ public:
+  ObjectRef() = default;
+  ObjectRef(SceneObject* object) : ref_(object ? object->weak() : std::weak_ptr<SceneObject>{}) {}  // NOLINT
+  ObjectRef(SceneObject& object) : ref_(object.weak()) {}  // NOLINT
+  /// The object, or null when it is gone or being destroyed.
+  SceneObject* get() const {
+    auto p = ref_.lock();
+    return p && !p->isDestroyed() ? p.get() : nullptr;
+  }
+  SceneObject* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const ObjectRef& other) const { return get() == other.get(); }
+
+ private:
+  std::weak_ptr<SceneObject> ref_;
+};
+
+/// A reference to a component that may be destroyed before the reference is used.
+template <class T>
+class ComponentRef {
+ public:
+  ComponentRef() = default;
+  ComponentRef(T* component) {  // NOLINT
+    if (component) {
+      owner_ = component->object().weak();
+      component_ = component;
+    }
+  }
+  T* get() const {
+    auto owner = owner_.lock();
+    if (!owner || owner->isDestroyed()) return nullptr;
+    for (const auto& c : owner->components())
+      if (c.get() == component_) return component_;
+    return nullptr;
+  }
+  T* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+
+ private:
+  std::weak_ptr<SceneObject> owner_;
+  T* component_ = nullptr;
+};
+
+}  // namespace rs

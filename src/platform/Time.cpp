@@ -1,0 +1,13 @@
+#include "platform/Time.h"
+
+#include "platform/Engine.h"
+
+namespace rs {
+
+double Time::time() { return Engine::get().time(); }
+double Time::deltaTime() { return Engine::get().deltaTime(); }
+double Time::fixedDeltaTime() { return Engine::kFixedStep; }
+long Time::frameCount() { return Engine::get().frameCount(); }
+double Time::realtimeSinceStartup() { return Engine::get().time(); }
+
+}  // namespace rs

@@ -1,0 +1,3 @@
+#include "ride/RideScenes.h"
+
+void registerRideScenes() {}

@@ -1,0 +1,59 @@
+// Test helper: runs the reference sport-data service (peer/sport-service.js) as a child process on loopback.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/HttpClient.h"
+
+namespace rs::test {
+
+class PeerProcess {
+ public:
+  /// Starts `node peer/sport-service.js` on a free loopback port, waiting up to `startSeconds` for it.
+  explicit PeerProcess(double startSeconds = 10);
+  /// Kills the service and removes its records file.
+  ~PeerProcess();
+  PeerProcess(const PeerProcess&) = delete;
+  PeerProcess& operator=(const PeerProcess&) = delete;
+
+  /// True once the service said it is listening.
+  bool running() const { return port_ > 0; }
+  /// Why the service did not start; empty when it runs.
+  const std::string& startError() const { return startError_; }
+
+  int port() const { return port_; }
+  /// "http://127.0.0.1:PORT".
+  std::string baseUrl() const;
+  /// The workout record endpoint.
+  std::string sportDataUrl() const;
+  /// A picture in peer/avatars/.
+  std::string avatarUrl(const std::string& name) const;
+
+  /// Sets the fault mode ("normal", "error500", "stall", "drop", "picture204") for the next `count`
+  /// requests (0: all of them). Blocks until the service answered; false when it did not take it.
+  bool setMode(const std::string& mode, int count = 0);
+
+  /// Every workout record the service accepted so far, in arrival order.
+  std::vector<nlohmann::json> records() const;
+
+ private:
+  void start(double startSeconds);
+  bool readPort(double seconds);
+
+  pid_t pid_ = -1;
+  int stdoutFd_ = -1;
+  int port_ = 0;
+  std::string recordsPath_;
+  std::string startError_;
+};
+
+/// Polls `client` with short sleeps until `done()` holds or `seconds` pass; true when it held.
+bool pollUntil(HttpClient& client, const std::function<bool()>& done, double seconds = 5);
+
+}  // namespace rs::test
