@@ -42,14 +42,16 @@ class Collider : public Component {
   void awake() override;
   /// Leaves the trigger pass; pairs with this collider are forgotten.
   void onDestroy() override;
+  ~Collider() override;
 };
 
 /// Marks a moving body: only pairs in which at least one side has a body report trigger entries.
 class Rigidbody : public Component {
  public:
   std::string_view typeName() const override { return "Rigidbody"; }
-  /// Moved by code rather than by forces; kinematic bodies report triggers all the same.
-  bool isKinematic = true;
+  /// Moved by code rather than by forces. There is no force simulation: the flag is kept for the scenes that set it,
+  /// and kinematic bodies report triggers like any other.
+  bool isKinematic = false;
 };
 
 /// The trigger pass. At each fixed step it finds pairs (a trigger and another collider, at least one with a rigid
