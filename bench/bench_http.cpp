@@ -78,6 +78,9 @@ void BM_Poll100PictureDownloads(benchmark::State& state) {
     return;
   }
   const bool decode = state.range(0) != 0;
+  rs::HttpClientLimits limits;
+  if (state.range(1) > 0) limits.maxActive = static_cast<std::size_t>(state.range(1));
+  if (state.range(2) > 0) limits.maxStartsPerPoll = static_cast<std::size_t>(state.range(2));
   const std::string base = "http://127.0.0.1:" + std::to_string(peer().port()) + "/avatars/";
   const char* names[] = {"rider-red.png", "rider-blue.jpg", "rider-green.png", "rider-gold.jpg"};
   double maxPoll = 0;
@@ -86,7 +89,7 @@ void BM_Poll100PictureDownloads(benchmark::State& state) {
   long failures = 0;
 
   for (auto _ : state) {
-    rs::HttpClient client;
+    rs::HttpClient client(limits);
     int done = 0;
     for (int i = 0; i < kInFlight; ++i) {
       const std::string url = base + names[i % 4] + "?imageMogr2/format/jpg/quality/40";
@@ -114,7 +117,20 @@ void BM_Poll100PictureDownloads(benchmark::State& state) {
   state.counters["polls_per_batch"] = static_cast<double>(polls) / static_cast<double>(state.iterations());
   state.counters["failures"] = static_cast<double>(failures);
 }
-BENCHMARK(BM_Poll100PictureDownloads)->ArgName("decode")->Arg(0)->Arg(1)->Iterations(20)->UseManualTime()
+// Arguments: decode in the callback (0/1), maxActive and maxStartsPerPoll (0: the client's defaults).
+BENCHMARK(BM_Poll100PictureDownloads)
+    ->ArgNames({"decode", "active", "starts"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 1})
+    ->Args({1, 2, 1})
+    ->Args({1, 2, 2})
+    ->Args({1, 3, 2})
+    ->Args({1, 4, 2})
+    ->Args({1, 8, 8})
+    ->Args({1, 100, 100})
+    ->Iterations(20)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

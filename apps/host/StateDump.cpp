@@ -61,7 +61,7 @@ Json describeObject(rs::SceneObject& object, const rs::Watched& watched) {
   entry["active"] = object.activeInHierarchy();
   const glm::vec3 p = object.position();
   entry["position"] = {rounded(p.x, 1000), rounded(p.y, 1000), rounded(p.z, 1000)};
-  if (auto* follower = object.getComponent<rs::PathFollower>()) entry["speed"] = rounded(follower->speed, 1000);
+  if (auto* follower = object.getComponent<rs::PathFollower>()) entry["speed"] = rounded(follower->speed(), 1000);
   if (watched.describe) watched.describe(entry);
   return entry;
 }

@@ -1,0 +1,5 @@
+#include "bridge/RankingClass.h"
+
+#include "bridge/NameLists.h"
+
+playerInfo::playerInfo() : NPCNames(npcNames()) {}

@@ -1,0 +1,27 @@
+// The records the scenery ride ranks its riders with and places them from.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Route.h"
+
+namespace rs {
+class SceneObject;
+}
+
+/// One rider's place in the ranking: its object and its score.
+struct RankingClass {
+  rs::SceneObject* player = nullptr;
+  float distance = 0.0f;
+};
+
+/// Where a rider starts and the route it rides; carries the computer riders' nicknames.
+struct playerInfo {
+  playerInfo();
+  rs::SceneObject* bornPoint = nullptr;
+  std::shared_ptr<const rs::Route> path;
+  /// 74 nicknames (71 distinct), filled when the record is built.
+  std::vector<std::string> NPCNames;
+};
