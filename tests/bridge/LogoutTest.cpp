@@ -1,0 +1,65 @@
+#include "bridge/Logout.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/Widgets.h"
+#include "support/ModuleFixture.h"
+
+namespace {
+
+class LogoutTest : public ModuleFixture {
+ protected:
+  std::string file() const {
+    std::ifstream in(dataDir / "outLog.txt", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+};
+
+TEST_F(LogoutTest, EveryLineGoesToTheFileInOrderAndErrorsToTheScreen) {
+  runUntil(0.1);
+  rs::Log::info("plain");
+  rs::Log::warning("careful");
+  rs::Log::assertion("assumed");
+  rs::Log::error("broken");
+  runFor(0.05);
+  const std::string text = file();
+  EXPECT_NE(text.find("plain\ncareful\nassumed\nbroken\n"), std::string::npos);
+  ASSERT_EQ(Logout::mLines.size(), 2u);
+  EXPECT_EQ(Logout::mLines[0], "broken");
+  auto* shown = rs::SceneObject::find("logLines")->getComponent<rs::Text>();
+  EXPECT_NE(shown->text.find("broken"), std::string::npos);
+}
+
+TEST_F(LogoutTest, TheScreenKeepsTheLastTwentyOneLines) {
+  runUntil(0.1);
+  for (int i = 0; i < 30; ++i) rs::Log::exception("failure " + std::to_string(i));
+  ASSERT_EQ(Logout::mLines.size(), 21u);
+  // Each failure brings its line and its stack trace (empty outside a call): the last 21 start with a trace.
+  EXPECT_EQ(Logout::mLines[1], "failure 20");
+  EXPECT_EQ(Logout::mLines[19], "failure 29");
+  EXPECT_EQ(Logout::mLines.back(), "");
+}
+
+TEST_F(LogoutTest, TheFileIsEmptiedOncePerRunAndKeepsEveryScenesLines) {
+  runUntil(0.1);
+  rs::Log::info("first run");
+  runFor(0.05);
+  restart();
+  runUntil(0.1);
+  rs::Log::info("second run, loading");
+  call("AppToScene", "obtainSceneType", "12");
+  runFor(8);
+  rs::Log::info("second run, ride");
+  runFor(0.05);
+  const std::string text = file();
+  EXPECT_EQ(text.find("first run"), std::string::npos);
+  EXPECT_NE(text.find("second run, loading"), std::string::npos);
+  EXPECT_NE(text.find("second run, ride"), std::string::npos);
+}
+
+}  // namespace
