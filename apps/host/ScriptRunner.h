@@ -13,7 +13,7 @@ class Module;
 class ScriptError : public std::runtime_error {
  public:
   ScriptError(int line, const std::string& reason)
-      : std::runtime_error("line " + std::to_string(line) + ": " + reason), line_(line) {}
+      : std::runtime_error(std::to_string(line) + ": " + reason), line_(line) {}
   int lineNumber() const { return line_; }
 
  private:

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "support/HostRun.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::vector<std::string> hostMessages(const HostRun& run) {
+  std::vector<std::string> messages;
+  for (const auto& line : run.lines)
+    if (line.contains("host")) messages.push_back(line["host"].get<std::string>());
+  return messages;
+}
+
+const Json* findWidget(const Json& dump, const std::string& pathSuffix) {
+  for (const auto& w : dump["widgets"]) {
+    const std::string path = w["path"];
+    if (path.size() >= pathSuffix.size() && path.compare(path.size() - pathSuffix.size(), pathSuffix.size(), pathSuffix) == 0)
+      return &w;
+  }
+  return nullptr;
+}
+
+TEST(HostScript, AVisitPrintsRequestsScenesAndDumpsWithoutTheToken) {
+  const HostRun run = runHost(
+      "# a visit\n"
+      "\n"
+      "2 call AppToScene obtainUserInfo 9,Ann,http://p/a.jpg,s3cret-token,bike\n"
+      "3.6 call AppToScene obtainSceneType 12\n"
+      "12 dump\n"
+      "12 call AppToScene tellAppBack\n"
+      "14 dump\n"
+      "14 end\n"
+      "15 call AppToScene never\n");
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_EQ(hostMessages(run), (std::vector<std::string>{"loadSceneType", "loadSceneType", "backToApp", "loadSceneType"}));
+  EXPECT_EQ(run.lines.front()["t"], 1.5);
+  std::vector<std::string> scenes;
+  std::vector<Json> dumps;
+  for (const auto& line : run.lines) {
+    if (line.contains("scene")) scenes.push_back(line["scene"]);
+    if (line.contains("dump")) dumps.push_back(line["dump"]);
+    EXPECT_EQ(line.dump().find("s3cret"), std::string::npos);
+  }
+  EXPECT_EQ(scenes, (std::vector<std::string>{"bike1", "loading"}));
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(dumps[0]["scene"], "bike1");
+  EXPECT_EQ(dumps[0]["state"]["ConfigP.nickName"], "Ann");
+  EXPECT_FALSE(dumps[0]["state"].contains("ConfigP.token"));
+  EXPECT_EQ(dumps[1]["state"]["ConfigP.loadSceneName"], "Loading");
+  EXPECT_EQ(dumps[1]["state"]["RaceConfig.socketId"], "123");
+  const Json* bar = findWidget(dumps[1], "loadingSlider");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ((*bar)["kind"], "slider");
+}
+
+TEST(HostScript, PointerOnAHiddenWidgetIsReportedAsIgnored) {
+  const HostRun run = runHost("1 press DragPanel/dragCtrl/plus\n1 end\n");
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_EQ(run.lines[0]["ignored"], "DragPanel/dragCtrl/plus");
+}
+
+TEST(HostScript, ScriptErrorsNameTheLineAndExitTwo) {
+  struct Case {
+    const char* script;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"1 dump\nsoon dump\n", ":2: bad time"},
+      {"2 dump\n1 dump\n", ":2: time goes back"},
+      {"1 jump\n", ":1: unknown command"},
+      {"1 click noSuchWidget\n", ":1: no widget"},
+      {"1 call AppToScene\n", ":1: call needs"},
+  };
+  for (const auto& c : cases) {
+    const HostRun run = runHost(c.script);
+    EXPECT_EQ(run.exitCode, 2) << c.script;
+    EXPECT_NE(run.standardError.find(c.reason), std::string::npos) << run.standardError;
+  }
+}
+
+TEST(HostScript, TheSameScriptAndSeedGiveTheSameLines) {
+  const std::string script =
+      "3.6 call AppToScene obtainSceneType 12\n"
+      "15 call AppToScene obtainBleData 20,1,0.1,60,90,0,10,0,0,0\n"
+      "25 dump\n"
+      "25 end\n";
+  const HostRun a = runHost(script, {"--seed", "7"});
+  const HostRun b = runHost(script, {"--seed", "7"});
+  ASSERT_EQ(a.exitCode, 0) << a.standardError;
+  EXPECT_EQ(a.lines, b.lines);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#include "support/HostRun.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+HostRun runHost(const std::string& script, const std::vector<std::string>& arguments) {
+  static std::atomic<int> counter{0};
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("ridescene-host-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "script.txt", std::ios::binary) << script;
+  std::string command = quote(RIDESCENE_HOST_BINARY) + " --data-dir " + quote((dir / "data").string());
+  for (const auto& a : arguments) command += " " + quote(a);
+  command += " " + quote((dir / "script.txt").string()) + " >" + quote((dir / "out.txt").string()) + " 2>" +
+             quote((dir / "err.txt").string());
+  HostRun run;
+  const int status = std::system(command.c_str());
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::istringstream out(readFile(dir / "out.txt"));
+  for (std::string line; std::getline(out, line);)
+    if (!line.empty()) run.lines.push_back(nlohmann::ordered_json::parse(line));
+  run.standardError = readFile(dir / "err.txt");
+  std::filesystem::remove_all(dir);
+  return run;
+}

@@ -1,0 +1,16 @@
+// Runs ridescene-host with a script and collects its output lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+struct HostRun {
+  int exitCode = -1;
+  std::vector<nlohmann::ordered_json> lines;
+  std::string standardError;
+};
+
+/// Writes `script` to a file and runs `ridescene-host [arguments] FILE` in a fresh data folder.
+HostRun runHost(const std::string& script, const std::vector<std::string>& arguments = {});
