@@ -83,9 +83,7 @@ void BM_Poll100PictureDownloads(benchmark::State& state) {
   if (state.range(2) > 0) limits.maxStartsPerPoll = static_cast<std::size_t>(state.range(2));
   const std::string base = "http://127.0.0.1:" + std::to_string(peer().port()) + "/avatars/";
   const char* names[] = {"rider-red.png", "rider-blue.jpg", "rider-green.png", "rider-gold.jpg"};
-  double maxPoll = 0;
-  double totalPoll = 0;
-  long polls = 0;
+  std::vector<double> pollSeconds;
   long failures = 0;
 
   for (auto _ : state) {
@@ -104,17 +102,21 @@ void BM_Poll100PictureDownloads(benchmark::State& state) {
       const auto begin = Clock::now();
       client.poll();
       const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-      maxPoll = std::max(maxPoll, seconds);
-      totalPoll += seconds;
+      pollSeconds.push_back(seconds);
       iterationTime += seconds;
-      ++polls;
       std::this_thread::sleep_for(kFrameGap);
     }
     state.SetIterationTime(iterationTime);
   }
-  state.counters["max_poll_ms"] = maxPoll * 1e3;
-  state.counters["mean_poll_ms"] = polls > 0 ? totalPoll / static_cast<double>(polls) * 1e3 : 0;
-  state.counters["polls_per_batch"] = static_cast<double>(polls) / static_cast<double>(state.iterations());
+  if (pollSeconds.empty()) return;
+  std::sort(pollSeconds.begin(), pollSeconds.end());
+  double total = 0;
+  for (double seconds : pollSeconds) total += seconds;
+  const auto polls = static_cast<double>(pollSeconds.size());
+  state.counters["max_poll_ms"] = pollSeconds.back() * 1e3;
+  state.counters["p99_poll_ms"] = pollSeconds[static_cast<std::size_t>(0.99 * (polls - 1))] * 1e3;
+  state.counters["mean_poll_ms"] = total / polls * 1e3;
+  state.counters["frames_per_batch"] = polls / static_cast<double>(state.iterations());
   state.counters["failures"] = static_cast<double>(failures);
 }
 // Arguments: decode in the callback (0/1), maxActive and maxStartsPerPoll (0: the client's defaults).
@@ -124,10 +126,8 @@ BENCHMARK(BM_Poll100PictureDownloads)
     ->Args({1, 0, 0})
     ->Args({1, 1, 1})
     ->Args({1, 2, 1})
-    ->Args({1, 2, 2})
-    ->Args({1, 3, 2})
+    ->Args({1, 3, 1})
     ->Args({1, 4, 2})
-    ->Args({1, 8, 8})
     ->Args({1, 100, 100})
     ->Iterations(20)
     ->UseManualTime()

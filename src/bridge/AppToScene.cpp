@@ -6,6 +6,7 @@
 
 #include "bridge/ConfigP.h"
 #include "bridge/Loading.h"
+#include "bridge/SportDataUploader.h"
 #include "platform/HostChannel.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
@@ -92,6 +93,8 @@ void AppToScene::obtainUserInfo(const std::string& info) {
   std::string* targets[] = {&ConfigP::accountId, &ConfigP::nickName, &ConfigP::avatar, &ConfigP::token,
                             &ConfigP::deviceType};
   for (std::size_t i = 0; i < std::size(targets) && i < fields.size(); ++i) *targets[i] = fields[i];
+  // Workouts kept for this account need not wait for the next visit of the loading screen.
+  SportDataUploader::uploadLocalData();
 }
 
 void AppToScene::obtainLocalVideo(const std::string& video) { ConfigP::localVideo = splitFields(video).front(); }

@@ -1,6 +1,7 @@
 #include "bridge/ConfigP.h"
 
 #include "bridge/NameLists.h"
+#include "bridge/SportDataUploader.h"
 #include "bridge/TextFormat.h"
 
 void ConfigP::reset() {
@@ -72,4 +73,21 @@ std::vector<std::pair<std::string, std::string>> Config::fields() {
   return {{"Config.coefficientOfSpeed", formatFloat(coefficientOfSpeed)},
           {"Config.baseUrl", baseUrl},
           {"Config.saveUserSportData", saveUserSportData}};
+}
+
+void Config::postSportData(const std::string& startTime, const std::string& sumMileage, const std::string& sumCalorie,
+                           const std::string& deviceType, const std::string& sumDuration, const std::string& turns,
+                           const std::string& paceList, const std::string& rpmList, const std::string& heartList,
+                           int maxHeart) {
+  // The wire order: "sumDuration" comes before "sumCalorie" although the parameters run the other way.
+  SportDataUploader::Form form = {{"accountId", ConfigP::accountId}, {"startTime", startTime},
+                                  {"sumMileage", sumMileage},       {"sumDuration", sumDuration},
+                                  {"sumCalorie", sumCalorie},       {"deviceType", deviceType},
+                                  {"turns", turns},                 {"paceList", paceList},
+                                  {"rpmList", rpmList}};
+  if (maxHeart > 50) {
+    form.emplace_back("heartList", heartList);
+    form.emplace_back("maxHeart", std::to_string(maxHeart));
+  }
+  SportDataUploader::submit(form);
 }

@@ -1,6 +1,8 @@
-// Sends finished workouts to the sport-data API, keeping each in the record store until its own post succeeded.
+// Sends finished workouts to the sport-data API. Every workout is stored first, one record each, and leaves the
+// store only when its own post succeeded; records are sent only under their own account, oldest first.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,11 +10,19 @@
 class SportDataUploader {
  public:
   using Form = std::vector<std::pair<std::string, std::string>>;
-  /// Opens the record store in the persistent data folder (a new module).
+
+  /// Opens the record store in the persistent data folder and starts polling its requests (a new module).
   static void open(const std::string& dataDir);
+  /// Ends every request without its outcome (the records stay stored) and closes the store.
   static void close();
-  /// Stores the workout, then posts it; removes it once its post succeeded.
+
+  /// Stores the workout of the signed-in account, then posts it; on failure sends that account's older records.
   static void submit(const Form& form);
-  /// Sends the stored records of the signed-in account, oldest first (entering the loading screen).
+  /// Sends the stored records of the signed-in account, one after the other, oldest first.
   static void uploadLocalData();
+
+  /// Records stored for `accountId` (all accounts when empty).
+  static std::size_t storedCount(const std::string& accountId = {});
+  /// Posts running now.
+  static std::size_t inFlight();
 };

@@ -57,7 +57,8 @@ void MusicPlayer::describe(nlohmann::ordered_json& out) const {
   out["text"] = currentTitle();
   out["playing"] = playing_;
   out["interrupted"] = interrupted_;
-  Widget::describe(out);
+  // The player sits on its list panel: the panel's colour is the one on show.
+  if (!out.contains("color")) Widget::describe(out);
 }
 
 void MusicPlayer::update() {

@@ -60,7 +60,9 @@ Pose poseOf(Tracked& entry) {
   p.trigger = c.isTrigger;
   p.center = glm::vec3(m * glm::vec4(c.center, 1.0f));
   p.previous = entry.hasPrevious ? entry.previous : p.center;
-  p.axes = glm::mat3_cast(object.rotation());
+  // The axes come from the same matrix, so the parent chain is walked once.
+  for (int k = 0; k < 3; ++k) p.axes[k] = scale[k] > 0.0f ? glm::vec3(m[k]) / scale[k] : glm::vec3(0.0f);
+  if (scale.x <= 0.0f || scale.y <= 0.0f || scale.z <= 0.0f) p.axes = glm::mat3_cast(object.rotation());
   p.half = glm::abs(c.size) * 0.5f * scale;
   p.radius = std::abs(c.radius) * std::max({scale.x, scale.y, scale.z});
   glm::vec3 extent(p.radius);
@@ -182,20 +184,29 @@ void runPass(World& world) {
     }
     poses.push_back(poseOf(tracked));
   }
+  // Only pairs with a trigger can report, and scenes hold few triggers: a collider that is not one is paired with
+  // the triggers after it only. Pairs come in registration order either way.
+  std::vector<std::size_t> triggers;
+  for (std::size_t i = 0; i < poses.size(); ++i)
+    if (poses[i].trigger) triggers.push_back(i);
   std::set<std::pair<std::uint64_t, std::uint64_t>> touching;
   std::vector<Entry> entries;
+  const auto visit = [&](const Pose& a, const Pose& b) {
+    if (!canTrigger(a, b) || !sweptBoundsMeet(a, b)) return;
+    const Contact c = contactOf(a, b);
+    const auto key = pairKey(a.id, b.id);
+    if (c.now) touching.insert(key);
+    if (!c.swept || world.touching.contains(key)) return;
+    entries.push_back(entryFor(a, b));
+    entries.push_back(entryFor(b, a));
+  };
   for (std::size_t i = 0; i < poses.size(); ++i) {
-    for (std::size_t j = i + 1; j < poses.size(); ++j) {
-      const Pose& a = poses[i];
-      const Pose& b = poses[j];
-      if (!canTrigger(a, b) || !sweptBoundsMeet(a, b)) continue;
-      const Contact c = contactOf(a, b);
-      const auto key = pairKey(a.id, b.id);
-      if (c.now) touching.insert(key);
-      if (!c.swept || world.touching.contains(key)) continue;
-      entries.push_back(entryFor(a, b));
-      entries.push_back(entryFor(b, a));
+    if (poses[i].trigger) {
+      for (std::size_t j = i + 1; j < poses.size(); ++j) visit(poses[i], poses[j]);
+      continue;
     }
+    for (auto t = std::upper_bound(triggers.begin(), triggers.end(), i); t != triggers.end(); ++t)
+      visit(poses[i], poses[*t]);
   }
   std::size_t next = 0;
   for (auto& tracked : world.colliders) {

@@ -8,7 +8,7 @@
 
 namespace rs {
 
-class Texture;
+struct Texture;
 
 class Text : public Widget {
  public:

@@ -37,6 +37,11 @@ void ButtonPressed::onPointerUp() {
 
 void ButtonPressed::onPointerExit() { isDown = false; }
 
+void ButtonPressed::cancelPress() {
+  isDown = false;
+  levelPending_ = false;
+}
+
 void ButtonPressed::update() {
   if (!isDown) return;
   rs::Text* shown = shownLevel();

@@ -28,6 +28,8 @@ class ButtonPressed : public rs::Component {
   void onPointerUp() override;
   void onPointerExit() override;
   void update() override;
+  /// Ends a press without sending anything (the buttons are being hidden and will get no release).
+  void cancelPress();
 
  private:
   bool isLower() const { return btnFlag == "-"; }

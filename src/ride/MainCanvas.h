@@ -8,6 +8,8 @@
 #include "platform/Component.h"
 #include "platform/SceneObject.h"
 #include "platform/Widgets.h"
+#include "ride/TenSecondSamples.h"
+#include "ride/WorkoutClock.h"
 
 class MainCanvas : public rs::Behaviour<MainCanvas> {
  public:
@@ -113,4 +115,16 @@ class MainCanvas : public rs::Behaviour<MainCanvas> {
   void showRecordPanal();
   void coachShowRecordPanal();
   void coverCameraPosition(rs::SceneObject* camera);
+
+ private:
+  /// Shows or hides the music overlay's previous and next song buttons, when the overlay exists.
+  static void setSongButtons(bool active);
+  /// Copies the shown distance, calorie and time into the record panel and fills its average speed.
+  void fillRecordTexts();
+  /// The "1" or "0" camera place of the view table for the active scene and device.
+  void placeRideCamera(rs::SceneObject& camera) const;
+
+  // The rules of the clock and the samples, applied to the fields above (declared after them).
+  WorkoutClock clock_{totalSecond, MinPart, SecondPart};
+  TenSecondSamples samples_{tenSecondFlag, PaceList, RpmList, HeartList};
 };

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/Template.h"
 #include "platform/Tween.h"
+#include "ride/ButtonPressed.h"
 
 namespace {
 
@@ -74,6 +75,14 @@ void MusicManager::showResistance(const std::string& level, bool withControls) {
 
 void MusicManager::hideResistancePanels() {
   if (!Instance) return;
+  // A hidden button gets no release: end its press here, or it would step on by itself once shown again
+  // and the readings would stay locked out of the level.
+  if (auto* ctrl = Instance->dragCtrlPanel.get()) {
+    std::vector<ButtonPressed*> buttons;
+    ctrl->getComponentsInChildren(buttons);
+    for (auto* b : buttons) b->cancelPress();
+  }
+  Instance->isDragCtrl = false;
   setActive(Instance->dragPanel, false);
   setActive(Instance->dragCtrlPanel, false);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/HostChannel.h"
 #include "platform/Routine.h"
 #include "platform/SceneManager.h"
@@ -105,7 +105,9 @@ TEST_P(StartTest, StartRunsOnceBeforeTheFirstUpdate) {
   ASSERT_FALSE(updates.empty());
   EXPECT_EQ(updates.front(), GetParam().expectedFirstFrame);
   EXPECT_LT(journal.indexOf("made:start"), journal.indexOf("made:update"));
-  if (where == "update" || where == "lateUpdate") EXPECT_EQ(journal.count("made:fixedUpdate"), 3);
+  if (where == "update" || where == "lateUpdate") {
+    EXPECT_EQ(journal.count("made:fixedUpdate"), 3);  // it started before the next frame's fixed steps
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(CreatedDuringAFrame, StartTest,

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <set>
 
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/SceneObject.h"
 #include "platform/TextAsset.h"
 #include "platform/Widgets.h"

@@ -109,6 +109,7 @@ TEST_F(PhysicsTest, InactiveObjectsAndDisabledCollidersTakeNoPart) {
   makeGate();
   SceneObject& hidden = makeRider(ColliderShape::Sphere, -30.0f, "Hidden");
   SceneObject& disabled = makeRider(ColliderShape::Sphere, -30.0f, "Disabled");
+  step();  // both take part once, before the gate
   hidden.setActive(false);
   disabled.getComponent<Collider>()->enabled = false;
   step();

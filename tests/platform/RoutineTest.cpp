@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 

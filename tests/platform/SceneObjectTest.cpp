@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/Template.h"
@@ -194,7 +194,7 @@ TEST_F(TransformTest, SettingAWorldPositionUnderAParentRoundTrips) {
   auto& child = SceneObject::create("Child", &parent);
   child.setPosition({3, 4, 5});
   expectNear(child.position(), {3, 4, 5});
-  expectNear(child.localPosition, {1, 2, -3.5f});
+  expectNear(child.localPosition, {-2.5f, 2, -3.5f});
   child.setRotation(degreesAbout(30, {0, 0, 1}));
   expectSameRotation(child.rotation(), degreesAbout(30, {0, 0, 1}));
 }
@@ -223,12 +223,14 @@ TEST_F(TransformTest, MarkingAChildPersistentKeepsItsWorldPose) {
   child.localPosition = {1, 0, 0};
   SceneObject::create("Grandchild", &child);
   const glm::vec3 before = child.position();
+  const glm::quat turned = child.rotation();
   child.markPersistent();
   EXPECT_EQ(child.parent(), nullptr);
   EXPECT_TRUE(child.isPersistent());
   EXPECT_TRUE(child.findChild("Grandchild")->isPersistent());
   EXPECT_FALSE(parent.isPersistent());
   expectNear(child.position(), before);
+  expectSameRotation(child.rotation(), turned);
 }
 
 TEST_F(TransformTest, EulerAnglesReadBackWhatWasSet) {

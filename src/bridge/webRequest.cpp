@@ -1,0 +1,77 @@
+#include "bridge/webRequest.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+
+namespace {
+
+constexpr double kPostTimeout = 10.0;
+constexpr long kMaxRedirects = 3;
+
+}  // namespace
+
+const std::vector<rs::Operation<webRequest>>& webRequest::operations() {
+  static const std::vector<rs::Operation<webRequest>> table;
+  return table;
+}
+
+webRequest& webRequest::Instance() {
+  if (instance) return *instance;
+  rs::SceneObject& holder = rs::SceneObject::create("webRequest");
+  instance = &holder.addComponent<webRequest>();
+  return *instance;
+}
+
+webRequest::~webRequest() {
+  if (poller_ && rs::Engine::exists()) rs::Engine::get().removePoller(poller_);
+  if (instance == this) instance = nullptr;
+}
+
+void webRequest::awake() {
+  poller_ = rs::Engine::get().addPoller([this] { client_.poll(); });
+}
+
+void webRequest::onDestroy() {
+  // Requests still running end with the scene, without their callbacks.
+  client_.cancelAll();
+  if (poller_) rs::Engine::get().removePoller(poller_);
+  poller_ = 0;
+  if (instance == this) instance = nullptr;
+}
+
+void webRequest::Post(const std::string& serverURL, const rs::FormFields& lstformData, PostResult actionResult,
+                      const std::string& token) {
+  rs::HttpOptions options;
+  options.timeoutSeconds = kPostTimeout;
+  options.maxRedirects = kMaxRedirects;
+  client_.post(serverURL, lstformData, {"Authorization: Bearer " + token}, options,
+               [result = std::move(actionResult)](const rs::HttpResponse& response) {
+                 if (result) result(response);
+               });
+}
+
+void webRequest::GetTexture(const std::string& url, TextureResult actionResult) {
+  startRoutine(fetchTexture(url, std::move(actionResult)));
+}
+
+rs::Routine webRequest::fetchTexture(std::string url, TextureResult actionResult) {
+  co_await rs::waitSeconds(kTextureDelay);
+  rs::HttpOptions options;
+  options.maxRedirects = kMaxRedirects;
+  options.maxBodyBytes = kMaxPictureBytes;
+  client_.get(url, options, [result = std::move(actionResult)](const rs::HttpResponse& response) {
+    if (!response.succeeded()) {
+      rs::Log::error(response.error.empty() ? "HTTP/1.1 " + std::to_string(response.status) : response.error);
+      return;
+    }
+    if (response.status != 200) return;
+    std::string error;
+    auto texture = rs::Texture::decode(response.body, &error, kMaxPictureSide);
+    if (!texture) {
+      rs::Log::error("picture refused: " + error);
+      return;
+    }
+    if (result) result(std::make_shared<const rs::Texture>(std::move(*texture)));
+  });
+}

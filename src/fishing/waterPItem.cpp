@@ -1,0 +1,23 @@
+#include "fishing/waterPItem.h"
+
+#include "platform/Random.h"
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+
+const std::vector<rs::Operation<waterPItem>>& waterPItem::operations() {
+  static const std::vector<rs::Operation<waterPItem>> table;
+  return table;
+}
+
+void waterPItem::awake() {
+  movexValue = rs::Random::range(-5.0f, 4.0f);
+  moveyValue = rs::Random::range(30.0f, 50.0f);
+}
+
+void waterPItem::update() {
+  const float dt = static_cast<float>(rs::Time::deltaTime());
+  glm::vec3 p = object().position();
+  p += glm::vec3(movexValue, moveyValue, 0.0f) * dt;
+  object().setPosition(p);
+  if (p.y > kTopHeight) object().destroy();
+}

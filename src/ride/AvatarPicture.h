@@ -1,0 +1,29 @@
+// Avatar pictures of HUDs and lists: downloaded in the small size and shown in a raw image when they arrive.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace rs {
+class RawImage;
+struct Texture;
+}  // namespace rs
+
+class AvatarPicture {
+ public:
+  /// Appended to every avatar URL: asks the picture service for a small JPEG.
+  static constexpr const char* kSizeSuffix = "?imageMogr2/format/jpg/quality/40";
+
+  using Delivery = std::function<void(std::shared_ptr<const rs::Texture>)>;
+  /// Downloads the picture at a full URL and calls the delivery when one arrives (never on failure).
+  /// Empty (the default) means the scene's texture download; tests put a fake here.
+  static inline std::function<void(const std::string& url, Delivery)> fetch;
+
+  /// Requests `url` + the size suffix and, when a picture arrives, shows it in `target` (its source set to the
+  /// requested URL). An empty picture leaves the image as it was; a target that is gone by then is logged.
+  static void load(rs::RawImage* target, const std::string& url);
+
+ private:
+  static void download(const std::string& url, Delivery delivery);
+};

@@ -1,0 +1,290 @@
+#include "ride/MainCanvas.h"
+
+#include <array>
+#include <chrono>
+#include <ctime>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "bridge/AppToScene.h"
+#include "bridge/ConfigP.h"
+#include "bridge/TextFormat.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+#include "ride/AvatarPicture.h"
+#include "ride/ConnectionButton.h"
+#include "ride/ExitRule.h"
+#include "ride/HudNotice.h"
+#include "ride/Init.h"
+#include "ride/MusicManager.h"
+#include "ride/MuteButton.h"
+#include "ride/RecordSummary.h"
+#include "ride/movePlayer.h"
+#include "ride/playCtrl.h"
+
+namespace {
+
+const glm::vec4 kUserRowLive = rs::rgba255(90, 191, 88);
+const glm::vec4 kUserRowFinal = rs::rgba255(255, 0, 0);
+const glm::vec4 kOtherRow = rs::rgba255(255, 255, 255);
+
+std::string shown(const rs::Text* text) { return text ? text->text : std::string(); }
+
+void show(rs::Text* text, const std::string& value) {
+  if (text) text->text = value;
+}
+
+void setActive(rs::SceneObject* object, bool active) {
+  if (object) object->setActive(active);
+}
+
+bool isRowingScene(const std::string& scene) {
+  return scene == "boat1" || scene == "boat2" || scene == "boat3" || scene == "boat4";
+}
+
+// The record's machine kind: "2" for the rowing scenes, "1" for the bike scenes.
+std::string deviceTypeOf(const std::string& scene) { return isRowingScene(scene) || scene == "VRBoatHome" ? "2" : "1"; }
+
+std::string activeSceneName() { return rs::SceneManager::activeScene().name(); }
+
+// Local wall-clock time for a scene without its driver.
+std::string localNow() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
+  return buffer;
+}
+
+std::string dateNow() { return Init::Instance ? Init::Instance->obtainDateNow() : localNow(); }
+
+// One row per rider, best first: the rider's nickname, coloured when it is the user's.
+void fillRanking(const std::array<rs::Text*, 5>& rows, const std::vector<RankingClass>& rankingList,
+                 const glm::vec4& userColour) {
+  for (std::size_t k = 0; k < rows.size() && k < rankingList.size(); ++k) {
+    rs::Text* row = rows[k];
+    const rs::SceneObject* rider = rankingList[k].player;
+    if (!row || !rider) continue;
+    if (const rs::SceneObject* label = rider->findChild("NickName/name"))
+      if (const auto* name = label->getComponent<rs::Text>()) row->text = name->text;
+    const auto* ctrl = rider->getComponent<playCtrl>();
+    row->color = ctrl && ctrl->isPlayer ? userColour : kOtherRow;
+  }
+}
+
+struct CameraPlace {
+  glm::vec3 position;
+  float headingDegrees;
+};
+
+}  // namespace
+
+const std::vector<rs::Operation<MainCanvas>>& MainCanvas::operations() {
+  static const std::vector<rs::Operation<MainCanvas>> table = {
+      {"beginTimeing", [](MainCanvas& c, const std::string&) { c.beginTimeing(); }},
+      {"cancelTime", [](MainCanvas& c, const std::string&) { c.cancelTime(); }},
+      {"formatTime", [](MainCanvas& c, const std::string& s) { c.formatTime(s); }},
+      {"changeTime", [](MainCanvas& c, const std::string&) { c.changeTime(); }},
+      {"hideAllElements", [](MainCanvas& c, const std::string&) { c.hideAllElements(); }},
+      {"showGameEndPank", [](MainCanvas& c, const std::string&) { c.showGameEndPank(); }},
+      {"showSignalToast", [](MainCanvas& c, const std::string&) { c.showSignalToast(); }},
+      {"exitScence", [](MainCanvas& c, const std::string&) { c.exitScence(); }},
+      {"addDetailSportData", [](MainCanvas& c, const std::string& s) { c.addDetailSportData(parseInt(s)); }},
+      {"showBleTips", [](MainCanvas& c, const std::string& tips) { c.showBleTips(tips); }},
+      {"showExitGame", [](MainCanvas& c, const std::string&) { c.showExitGame(); }},
+      {"hideExitGame", [](MainCanvas& c, const std::string&) { c.hideExitGame(); }},
+      {"goBackToApp", [](MainCanvas& c, const std::string&) { c.goBackToApp(); }},
+      {"goHomePage", [](MainCanvas& c, const std::string&) { c.goHomePage(); }},
+      {"bgMusicMute", [](MainCanvas& c, const std::string&) { c.bgMusicMute(); }},
+      {"changeAngle", [](MainCanvas& c, const std::string&) { c.changeAngle(); }},
+      {"connectToBle", [](MainCanvas& c, const std::string&) { c.connectToBle(); }},
+      {"showRecordPanal", [](MainCanvas& c, const std::string&) { c.showRecordPanal(); }},
+      {"coachShowRecordPanal", [](MainCanvas& c, const std::string&) { c.coachShowRecordPanal(); }},
+  };
+  return table;
+}
+
+MainCanvas::~MainCanvas() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void MainCanvas::awake() { Instance = this; }
+
+void MainCanvas::start() { AppToScene::tellMeBleState(); }
+
+void MainCanvas::update() { ConnectionButton::showState(bleStateBtn, abdle, disble); }
+
+// The local clock: the first step at once, then one every second until cancelled.
+void MainCanvas::beginTimeing() {
+  changeTime();
+  invokeRepeating("changeTime", 1.0, 1.0);
+}
+
+void MainCanvas::cancelTime() { cancelInvoke("changeTime"); }
+
+void MainCanvas::changeTime() {
+  // The texts of the previous step are shown first, so the first step shows 00:00 and 00.
+  show(time, hourPart + ":" + minPart);
+  show(secondText, secondPart);
+  clock_.tick();
+  secondPart = twoDigits(SecondPart);
+  minPart = twoDigits(clock_.minuteOfHour());
+  HourPart = clock_.hours();
+  hourPart = twoDigits(HourPart);
+  addDetailSportData(totalSecond);
+}
+
+// The machine's clock; a text that is not an integer ends the call here (FormatError).
+void MainCanvas::formatTime(const std::string& _second) {
+  const int s = parseInt(_second);
+  clock_.setElapsed(s);
+  addDetailSportData(s);
+  show(secondText, WorkoutClock::secondsOf(s));
+  show(time, WorkoutClock::hoursMinutesOf(s));
+}
+
+void MainCanvas::addDetailSportData(int second) {
+  samples_.offer(second, shown(playerSpeed), shown(cadence), shown(heartRateValue));
+}
+
+void MainCanvas::changeRank(const std::vector<RankingClass>& rankingList) {
+  fillRanking({firstPlayer, secondPlayer, thirdPlayer, fourthPlayer, fifthPlayer}, rankingList, kUserRowLive);
+}
+
+void MainCanvas::gameEndRank(const std::vector<RankingClass>& rankingList) {
+  fillRanking({endPanelFirstPlayer, endPanelSecondPlayer, endPanelThirdPlayer, endPanelFourthPlayer,
+               endPanelFifthPlayer},
+              rankingList, kUserRowFinal);
+}
+
+void MainCanvas::hideAllElements() {
+  setActive(UIElements, false);
+  setSongButtons(false);
+}
+
+void MainCanvas::showGameEndPank() { setActive(endPanelRank, true); }
+
+void MainCanvas::showSignalToast() {
+  signalBreak = true;
+  hideAllElements();
+  cancelTime();
+  isEndGame = true;
+}
+
+void MainCanvas::showExitGame() {
+  const float d = ExitRule::distanceOf(shown(distance));
+  show(toastTitle, ExitRule::dialogTitle(d));
+  setSongButtons(false);
+  setActive(exitGameToast, true);
+}
+
+void MainCanvas::hideExitGame() {
+  setActive(exitGameToast, false);
+  setSongButtons(true);
+}
+
+void MainCanvas::exitScence() {
+  const float d = ExitRule::distanceOf(shown(distance));
+  if (!ExitRule::keepsRecord(d)) {
+    goBackToApp();
+    return;
+  }
+  signalBreak = true;
+  cancelTime();
+  hideAllElements();
+  setActive(exitGameToast, false);
+  showRecordPanal();
+}
+
+void MainCanvas::goBackToApp() {
+  if (MusicManager::Instance) MusicManager::Instance->stopPlayMusic();
+  if (ConfigP::isVRModel) {
+    rs::SceneManager::loadScene("loading");
+    return;
+  }
+  AppToScene::tellAppBack();
+}
+
+void MainCanvas::goHomePage() {
+  if (MusicManager::Instance) MusicManager::Instance->stopPlayMusic();
+}
+
+void MainCanvas::showRecordPanal() {
+  if (isUpdata) return;
+  isUpdata = true;
+  createRankPlayerAvator(endPanelPlayerAvatar, ConfigP::avatar);
+  show(endPanelPlayerName, ConfigP::nickName);
+  setSongButtons(false);
+  fillRecordTexts();
+  isEndGame = true;
+  setActive(endRecordPanel, true);
+  setActive(endPanelRank, false);
+
+  SportRecord record;
+  record.startTime = StartTime;
+  record.sumMileage = RecordSummary::mileageForUpload(shown(distance), ConfigP::watchType);
+  record.sumCalorie = shown(calorie);
+  record.deviceType = deviceTypeOf(activeSceneName());
+  record.sumDuration = std::to_string(totalSecond);
+  record.turns = Turns;
+  record.paceList = samples_.paceList();
+  record.rpmList = samples_.rpmList();
+  record.heartList = samples_.heartList();
+  record.maxHeart = maxHeart;
+  RecordSummary::post(record);
+}
+
+void MainCanvas::coachShowRecordPanal() {
+  setSongButtons(false);
+  EndTime = dateNow();
+  fillRecordTexts();
+  isEndGame = true;
+  setActive(endRecordPanel, true);
+}
+
+// A distance text that is not a number ends the caller here (FormatError), after the texts are copied.
+void MainCanvas::fillRecordTexts() {
+  show(recordDistance, shown(distance));
+  show(recordCalorie, shown(calorie));
+  show(recordTime, shown(time));
+  const float d = ExitRule::distanceOf(shown(distance));
+  show(recordSpeed, RecordSummary::averageSpeed(d, clock_.elapsedHours()));
+}
+
+void MainCanvas::showBleTips(const std::string& tips) { HudNotice::show(*this, Tips, TipsContent, tips); }
+
+void MainCanvas::createRankPlayerAvator(rs::RawImage* g, const std::string& url) { AvatarPicture::load(g, url); }
+
+void MainCanvas::bgMusicMute() { MuteButton::toggle(MuteButton::overlayPlayer(), muteBtn, mute, unMute); }
+
+void MainCanvas::changeAngle() {
+  movePlayer* mover = movePlayer::instance;
+  if (!mover || !mover->isStart) return;
+  cameraType = cameraType == "1" ? "0" : "1";
+  if (rs::SceneObject* camera = mover->playerCamera.get()) placeRideCamera(*camera);
+}
+
+void MainCanvas::placeRideCamera(rs::SceneObject& camera) const {
+  const bool toOne = cameraType == "1";
+  CameraPlace place;
+  if (isRowingScene(activeSceneName())) {
+    place = toOne ? CameraPlace{{-0.031f, 0.48f, 0.04f}, 0.0f} : CameraPlace{{0.0f, 0.989f, 5.83f}, 180.0f};
+  } else if (ConfigP::deviceType == "running") {
+    place = toOne ? CameraPlace{{0.0f, 2.07f, -0.16f}, 0.0f} : CameraPlace{{0.0f, 2.8f, -5.8f}, 0.0f};
+  } else {
+    place = toOne ? CameraPlace{{0.0f, 1.46f, -1.0f}, 180.0f} : CameraPlace{{-0.05f, 2.18f, 4.77f}, 180.0f};
+  }
+  camera.localPosition = place.position;
+  camera.localRotation = glm::angleAxis(glm::radians(place.headingDegrees), glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+void MainCanvas::connectToBle() { showBleTips(ConnectionButton::tap()); }
+
+void MainCanvas::coverCameraPosition(rs::SceneObject* camera) {
+  if (camera) camera->localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void MainCanvas::setSongButtons(bool active) {
+  if (MusicManager::Instance) MusicManager::Instance->setArrowActive(active);
+}
