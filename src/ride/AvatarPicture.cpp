@@ -1,5 +1,6 @@
 #include "ride/AvatarPicture.h"
 
+#include "bridge/webRequest.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Texture.h"
@@ -25,5 +26,5 @@ void AvatarPicture::download(const std::string& url, Delivery delivery) {
     fetch(url, std::move(delivery));
     return;
   }
-  rs::Log::warning("no texture download for " + url);
+  webRequest::Instance().GetTexture(url, std::move(delivery));
 }

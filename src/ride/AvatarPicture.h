@@ -17,7 +17,7 @@ class AvatarPicture {
 
   using Delivery = std::function<void(std::shared_ptr<const rs::Texture>)>;
   /// Downloads the picture at a full URL and calls the delivery when one arrives (never on failure).
-  /// Empty (the default) means the scene's texture download; tests put a fake here.
+  /// Empty (the default) means `webRequest::GetTexture` of the scene; tests put a fake here.
   static inline std::function<void(const std::string& url, Delivery)> fetch;
 
   /// Requests `url` + the size suffix and, when a picture arrives, shows it in `target` (its source set to the

@@ -12,6 +12,7 @@
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/Widgets.h"
+#include "ride/RideSceneAssets.h"
 #include "ride/movePlayer.h"
 #include "ride/playCtrl.h"
 
@@ -27,10 +28,6 @@ constexpr float kBurstPivot = 16.0f;
 constexpr float kBurstCeiling = 11.0f;
 constexpr float kBurstFloor = 6.0f;
 constexpr float kThirdPartSpeed = 8.0f;
-
-bool isRowingScene(const std::string& scene) {
-  return scene == "boat1" || scene == "boat2" || scene == "boat3" || scene == "boat4" || scene == "VRBoatHome";
-}
 
 bool isRiderCopy(const rs::SceneObject* npc) {
   if (!npc) return false;

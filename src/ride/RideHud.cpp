@@ -141,7 +141,9 @@ void buildMinimap(SceneObject& ui, const RideHudSettings& settings) {
   SceneObject& map = Layout::panel("Minimap", ui, kBottomLeft, kBottomLeft, {40, 40}, {300, 300}, kShade);
   SceneObject& content = Layout::stretched("MapContent", map);
   SceneObject& texture = Layout::object("MapTexture", content);
-  texture.addComponent<rs::Image>().place({0, 0}, {1, 1}, kCentre, {0, 0}, {-16, -16}).sprite = "map";
+  auto& picture = texture.addComponent<rs::Image>();
+  picture.place({0, 0}, {1, 1}, kCentre, {0, 0}, {-16, -16});
+  picture.sprite = "map";
   SceneObject& icons = Layout::stretched("Icons", texture);
   auto& minimap = map.addComponent<rs::Minimap>();
   minimap.icons = rs::ObjectRef(icons);

@@ -6,11 +6,12 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "bridge/BridgeScenes.h"
-#include "platform/Minimap.h"
 #include "platform/Physics.h"
 #include "platform/SceneObject.h"
 #include "ride/Init.h"
+#include "ride/MainCanvas.h"
 #include "ride/MusicManager.h"
+#include "ride/RideHud.h"
 #include "ride/RiderModels.h"
 #include "ride/RideRoutes.h"
 #include "ride/movePlayer.h"
@@ -75,13 +76,6 @@ rs::SceneObject& addVrRig() {
   return rig;
 }
 
-void fitMinimap(const RideRoutes& routes) {
-  rs::Minimap* map = rs::Minimap::main();
-  if (!map) return;
-  map->worldMin = routes.boundsMin - glm::vec2(kMapMargin);
-  map->worldMax = routes.boundsMax + glm::vec2(kMapMargin);
-}
-
 }  // namespace
 
 const std::vector<std::string>& rideSceneNames() {
@@ -108,8 +102,12 @@ void buildRideScene(const std::string& scene) {
   rs::SceneObject& countdown = rs::SceneObject::create("cutDownMusic");
   countdown.setActive(false);
 
-  rs::SceneObject* hud = nullptr;
-  if (routes) fitMinimap(*routes);
+  RideHudSettings hudSettings;
+  if (routes) {
+    hudSettings.mapWorldMin = routes->boundsMin - glm::vec2(kMapMargin);
+    hudSettings.mapWorldMax = routes->boundsMax + glm::vec2(kMapMargin);
+  }
+  rs::SceneObject& hud = buildRideHud(hudSettings).object();
 
   rs::SceneObject& mover = rs::SceneObject::create("movePlayer");
   mover.addComponent<movePlayer>(movePlayer::SceneParts{overview, hud, vrRig});

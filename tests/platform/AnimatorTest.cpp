@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
 #include "platform/SceneObject.h"
+#include "support/EngineFixture.h"
 
 namespace rs {
 namespace {
 
-class AnimatorTest : public ::testing::Test {
+class AnimatorTest : public test::EngineFixture {
  protected:
-  Engine engine;
   Animator& animator = SceneObject::create("Rider").addComponent<Animator>();
 };
 

@@ -5,17 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
 #include "platform/Widgets.h"
+#include "support/EngineFixture.h"
 
 namespace rs {
 namespace {
 
-class MinimapTest : public ::testing::Test {
+class MinimapTest : public test::EngineFixture {
  protected:
   MinimapTest() {
-    logId_ = Log::addReceiver([this](const std::string& line, const std::string&, LogKind) { logged.push_back(line); });
     SceneObject& mapObject = SceneObject::create("Minimap");
     map = &mapObject.addComponent<Minimap>();
     container = &SceneObject::create("Icons", &mapObject);
@@ -25,8 +23,6 @@ class MinimapTest : public ::testing::Test {
     map->worldMin = {0.0f, -100.0f};
     map->worldMax = {200.0f, 100.0f};
   }
-  ~MinimapTest() override { Log::removeReceiver(logId_); }
-
   SceneObject& rider(const std::string& name, glm::vec3 position) {
     SceneObject& object = SceneObject::create(name);
     object.localPosition = position;
@@ -39,13 +35,8 @@ class MinimapTest : public ::testing::Test {
   }
   static Image& image(SceneObject* icon) { return *icon->getComponent<Image>(); }
 
-  Engine engine;
   Minimap* map = nullptr;
   SceneObject* container = nullptr;
-  std::vector<std::string> logged;
-
- private:
-  int logId_ = 0;
 };
 
 TEST_F(MinimapTest, IconsAreCreatedUnderTheContainerInOrderWithTheirSprite) {
@@ -74,7 +65,7 @@ TEST_F(MinimapTest, ShowingAgainKeepsOneIconAndTakesTheNewType) {
   EXPECT_EQ(image(second).sprite, "icon1");
   map->show(user, 7);  // not a type: logged, shown as another rider
   EXPECT_EQ(image(second).sprite, "icon2");
-  EXPECT_EQ(logged.size(), 1u);
+  EXPECT_EQ(countOf(LogKind::Warning, "icon type 7 for Me shown as 2"), 1);
 }
 
 struct MapCase {
@@ -89,7 +80,7 @@ TEST_P(MinimapPlacement, IconSitsAtTheWorldPositionMappedOntoTheMap) {
   SceneObject& object = rider("Rider", {0, 0, 0});
   SceneObject* icon = map->show(object, 2);
   object.localPosition = c.world;
-  engine.frame();
+  engine().frame();
   const Rect r = image(icon).canvasRect();
   // 24 × 24 icon centred on the point inside the 400 × 300 picture at (100, 50).
   EXPECT_NEAR(r.x + r.width / 2, 100.0f + 400.0f * c.point.x, 1e-3f);
@@ -108,7 +99,7 @@ TEST_F(MinimapTest, IconsFollowTheirObjectEveryFrame) {
   SceneObject* icon = map->show(object, 1);
   for (float x : {20.0f, 40.0f, 100.0f}) {
     object.localPosition.x = x;
-    engine.frame();
+    engine().frame();
     EXPECT_FLOAT_EQ(image(icon).rect.anchorMin.x, x / 200.0f);
     EXPECT_FLOAT_EQ(image(icon).rect.anchorMin.y, 0.5f);
   }
@@ -125,7 +116,7 @@ TEST_F(MinimapTest, HideRemovesTheIconAndKeepsTheOthersInOrder) {
   EXPECT_FALSE(iconB->activeSelf());  // gone from view at once
   EXPECT_EQ(map->iconOf(b), nullptr);
   map->hide(b);  // already hidden: nothing
-  engine.frame();
+  engine().frame();
   EXPECT_EQ(iconNames(), (std::vector<std::string>{"A Icon", "C Icon"}));
   map->show(b, 2);
   EXPECT_EQ(iconNames(), (std::vector<std::string>{"A Icon", "C Icon", "B Icon"}));
@@ -136,10 +127,10 @@ TEST_F(MinimapTest, IconsOfDestroyedObjectsDisappear) {
   SceneObject& b = rider("B", {});
   map->show(a, 1);
   map->show(b, 2);
-  engine.frame();
+  engine().frame();
   b.destroy();
-  engine.frame();  // b goes at the end of this frame
-  engine.frame();  // its icon is removed in the next one
+  engine().frame();  // b goes at the end of this frame
+  engine().frame();  // its icon is removed in the next one
   EXPECT_EQ(iconNames(), (std::vector<std::string>{"A Icon"}));
   EXPECT_NE(map->iconOf(a), nullptr);
 }
@@ -148,10 +139,10 @@ TEST_F(MinimapTest, IconOfAnInactiveObjectIsHiddenUntilItIsActiveAgain) {
   SceneObject& object = rider("Rider", {});
   SceneObject* icon = map->show(object, 2);
   object.setActive(false);
-  engine.frame();
+  engine().frame();
   EXPECT_FALSE(icon->activeSelf());
   object.setActive(true);
-  engine.frame();
+  engine().frame();
   EXPECT_TRUE(icon->activeSelf());
 }
 
@@ -159,8 +150,8 @@ TEST_F(MinimapTest, WithoutAContainerNothingIsShownAndItIsLogged) {
   map->icons = nullptr;
   SceneObject& object = rider("Rider", {});
   EXPECT_EQ(map->show(object, 1), nullptr);
-  EXPECT_EQ(logged.size(), 1u);
-  engine.frame();
+  EXPECT_EQ(countOf(LogKind::Error, "no icon container to show Rider"), 1);
+  engine().frame();
 }
 
 TEST_F(MinimapTest, AFlatMapPutsIconsOnItsMiddleLine) {

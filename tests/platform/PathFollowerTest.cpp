@@ -7,9 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
 #include "platform/SceneObject.h"
+#include "support/EngineFixture.h"
 
 namespace rs {
 namespace {
@@ -27,25 +26,13 @@ void expectVec(const glm::vec3& actual, const glm::vec3& expected, float toleran
   EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-class PathFollowerTest : public ::testing::Test {
+class PathFollowerTest : public test::EngineFixture {
  protected:
-  PathFollowerTest() {
-    logId_ = Log::addReceiver([this](const std::string& line, const std::string&, LogKind) { logged.push_back(line); });
-  }
-  ~PathFollowerTest() override { Log::removeReceiver(logId_); }
+  PathFollowerTest() { restartEngine({kFps, 1}); }
 
   PathFollower& makeFollower(const std::string& name = "Rider") {
     return SceneObject::create(name).addComponent<PathFollower>();
   }
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) engine.frame();
-  }
-
-  Engine engine{EngineSettings{kFps, 1}};
-  std::vector<std::string> logged;
-
- private:
-  int logId_ = 0;
 };
 
 struct SquareCase {
@@ -64,7 +51,7 @@ TEST_P(PathFollowerSquare, MovesByFrameTimeAndLoops) {
   PathFollower& follower = makeFollower();
   follower.setRoute(square(), 0);
   follower.setSpeed(4.0f);
-  frames(c.frames);
+  runFrames(c.frames);
   EXPECT_DOUBLE_EQ(follower.distanceTravelled(), c.distance);
   expectVec(follower.object().position(), c.position);
   EXPECT_EQ(follower.currentWaypoint(), c.waypoint);
@@ -84,11 +71,11 @@ TEST_F(PathFollowerTest, CrossesSeveralWaypointsAndLapsInOneFrame) {
   PathFollower& follower = makeFollower();
   follower.setRoute(square(), 0);
   follower.setSpeed(25.0f * kFps);  // 25 units in one frame: past waypoints 1 and 2
-  frames(1);
+  runFrames(1);
   expectVec(follower.object().position(), {5, 0, 10});
   EXPECT_EQ(follower.currentWaypoint(), 2);
   follower.setSpeed(132.5f * kFps);  // three laps and 12.5 units more
-  frames(1);
+  runFrames(1);
   EXPECT_DOUBLE_EQ(follower.distanceTravelled(), 157.5);
   expectVec(follower.object().position(), {0, 0, 2.5f}, 1e-4f);
   EXPECT_EQ(follower.currentWaypoint(), 3);
@@ -98,21 +85,21 @@ TEST_F(PathFollowerTest, SpeedChangesMidRouteTakeEffectFromTheNextFrame) {
   PathFollower& follower = makeFollower();
   follower.setRoute(square(), 0);
   follower.setSpeed(4.0f);
-  frames(80);  // 5 units
+  runFrames(80);  // 5 units
   follower.setSpeed(8.0f);
-  frames(80);  // 10 more
+  runFrames(80);  // 10 more
   EXPECT_DOUBLE_EQ(follower.distanceTravelled(), 15.0);
   expectVec(follower.object().position(), {10, 0, 5});
   EXPECT_EQ(follower.currentWaypoint(), 1);
   follower.setSpeed(-3.0f);
   EXPECT_EQ(follower.speed(), 0.0f);
-  frames(10);
+  runFrames(10);
   EXPECT_DOUBLE_EQ(follower.distanceTravelled(), 15.0);
   follower.setSpeed(std::numeric_limits<float>::quiet_NaN());
   EXPECT_EQ(follower.speed(), 0.0f);
   follower.setSpeed(std::numeric_limits<float>::infinity());
   EXPECT_EQ(follower.speed(), 0.0f);
-  frames(1);
+  runFrames(1);
   EXPECT_DOUBLE_EQ(follower.distanceTravelled(), 15.0);
 }
 
@@ -120,7 +107,7 @@ TEST_F(PathFollowerTest, StopsAtTheEndOfAnOpenRoute) {
   PathFollower& follower = makeFollower();
   follower.setRoute(square(false), 1);
   follower.setSpeed(8.0f);
-  frames(64 * 4);  // 32 units asked, 20 left on the route
+  runFrames(64 * 4);  // 32 units asked, 20 left on the route
   EXPECT_TRUE(follower.atEnd());
   EXPECT_DOUBLE_EQ(follower.distanceTravelled(), 20.0);
   expectVec(follower.object().position(), {0, 0, 10});
@@ -136,11 +123,11 @@ TEST_F(PathFollowerTest, SetRoutePlacesAtTheStartWaypointFacingAlongTheRoute) {
   expectVec(follower.object().forward(), {-1, 0, 0});
   EXPECT_EQ(follower.currentWaypoint(), 2);
   // No speed yet: it stays where it was put.
-  frames(30);
+  runFrames(30);
   expectVec(follower.object().position(), {10, 0, 10});
   // Given a speed, it moves on its own.
   follower.setSpeed(16.0f);
-  frames(16);
+  runFrames(16);
   expectVec(follower.object().position(), {6, 0, 10});
 }
 
@@ -149,7 +136,7 @@ TEST_F(PathFollowerTest, HeadingIsSetEveryFrameEvenWhenStandingStill) {
   follower.setRoute(square(), 1);
   // Another component turns the model half round each frame; the follower puts the heading back first.
   follower.object().setEulerAngles({0, 180, 0});
-  frames(1);
+  runFrames(1);
   expectVec(follower.object().forward(), {0, 0, 1});
 }
 
@@ -160,8 +147,8 @@ TEST_F(PathFollowerTest, StartWaypointOutsideTheRouteIsClampedAndLogged) {
   expectVec(follower.object().position(), {0, 0, 10});
   follower.setRoute(square(), -4);
   EXPECT_EQ(follower.currentWaypoint(), 0);
-  ASSERT_EQ(logged.size(), 2u);
-  EXPECT_NE(logged[0].find("start waypoint 250 outside 0..3"), std::string::npos);
+  EXPECT_EQ(countOf(LogKind::Warning, "start waypoint 250 outside 0..3"), 1);
+  EXPECT_EQ(countOf(LogKind::Warning, "start waypoint -4 outside 0..3"), 1);
 }
 
 TEST_F(PathFollowerTest, EmptyRouteIsLoggedAndLeavesTheObjectAlone) {
@@ -170,10 +157,10 @@ TEST_F(PathFollowerTest, EmptyRouteIsLoggedAndLeavesTheObjectAlone) {
   follower.setRoute(Route::make({}, true), 0);
   follower.setRoute(nullptr, 0);
   follower.setSpeed(10.0f);
-  frames(5);
+  runFrames(5);
   EXPECT_FALSE(follower.hasRoute());
   expectVec(follower.object().position(), {1, 2, 3});
-  EXPECT_EQ(logged.size(), 2u);
+  EXPECT_EQ(countOf(LogKind::Error, "a route without waypoints"), 2);
 }
 
 TEST_F(PathFollowerTest, FollowersShareARouteIndependently) {
@@ -184,7 +171,7 @@ TEST_F(PathFollowerTest, FollowersShareARouteIndependently) {
   second.setRoute(route, 2);
   first.setSpeed(4.0f);
   second.setSpeed(8.0f);
-  frames(64);
+  runFrames(64);
   expectVec(first.object().position(), {4, 0, 0});
   expectVec(second.object().position(), {2, 0, 10});
   EXPECT_EQ(route.use_count(), 3);
@@ -198,7 +185,7 @@ TEST_F(PathFollowerTest, RepeatedWaypointsAreCrossedAndNeverFacedAlong) {
   follower.setRoute(route, 0);  // a zero-length first segment: heads along the next one
   expectVec(follower.object().forward(), {0, 0, 1});
   follower.setSpeed(8.0f);
-  frames(64 + 32);
+  runFrames(64 + 32);
   expectVec(follower.object().position(), {4, 0, 8});
   EXPECT_EQ(follower.currentWaypoint(), 2);
 }
@@ -208,10 +195,10 @@ TEST_F(PathFollowerTest, DisabledFollowerDoesNotMove) {
   follower.setRoute(square(), 0);
   follower.setSpeed(4.0f);
   follower.enabled = false;
-  frames(32);
+  runFrames(32);
   EXPECT_DOUBLE_EQ(follower.distanceTravelled(), 0.0);
   follower.enabled = true;
-  frames(32);
+  runFrames(32);
   EXPECT_DOUBLE_EQ(follower.distanceTravelled(), 2.0);
 }
 

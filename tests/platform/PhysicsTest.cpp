@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
 #include "platform/PathFollower.h"
 #include "platform/SceneObject.h"
+#include "support/EngineFixture.h"
 
 namespace rs {
 namespace {
@@ -22,9 +22,12 @@ class TriggerRecorder : public Component {
 std::vector<std::string> names(std::initializer_list<const char*> list) { return {list.begin(), list.end()}; }
 
 // 50 frames per second: after the first frame every frame runs exactly one fixed step.
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public test::EngineFixture {
  protected:
-  PhysicsTest() { engine.frame(); }
+  PhysicsTest() {
+    restartEngine({50, 1});
+    engine().frame();
+  }
 
   // A start line 0.5 units thick across the x axis.
   SceneObject& makeGate(const std::string& name = "beginPoint") {
@@ -46,13 +49,11 @@ class PhysicsTest : public ::testing::Test {
   static std::vector<std::string>& entered(SceneObject& object) {
     return object.getComponent<TriggerRecorder>()->entered;
   }
-  void step() { engine.frame(); }
+  void step() { engine().frame(); }
   void moveTo(SceneObject& object, float x) {
     object.localPosition.x = x;
     step();
   }
-
-  Engine engine{EngineSettings{50, 1}};
 };
 
 struct Crossing {
@@ -304,17 +305,18 @@ TEST_F(PhysicsTest, APlacementIsNotACrossing) {
   EXPECT_EQ(entered(rider), names({"beginPoint"}));
 }
 
-TEST(PhysicsEngines, EachNewEngineGetsItsOwnPass) {
+using PhysicsEngines = test::EngineFixture;
+
+TEST_F(PhysicsEngines, EachNewEngineGetsItsOwnPass) {
   for (int round = 0; round < 2; ++round) {
-    Engine engine{EngineSettings{50, 1}};
+    restartEngine({50, 1});
     SceneObject& gate = SceneObject::create("gate");
     gate.addComponent<Collider>().box({0.5f, 4, 10}).trigger();
     SceneObject& rider = SceneObject::create("rider");
     rider.addComponent<Collider>().sphere(0.5f);
     rider.addComponent<Rigidbody>();
     auto& recorder = rider.addComponent<TriggerRecorder>();
-    engine.frame();
-    engine.frame();
+    runFrames(2);
     EXPECT_EQ(recorder.entered, names({"gate"})) << "round " << round;
   }
 }
