@@ -100,17 +100,24 @@ bool Loading::goScene(const std::string& sceneType) {
   }
   ConfigP::loadSceneName = it->second.scene;
   if (it->second.apply) it->second.apply();
-  startRoutine(LoadScene());
+  startLoading();
   return true;
 }
 
-rs::Routine Loading::LoadScene() {
+void Loading::startLoading() {
   isStartLoading = true;
   operation = rs::SceneManager::loadSceneAsync(ConfigP::loadSceneName);
-  if (!operation) co_return;
+  if (!operation) return;
   operation->allowSceneActivation = false;
-  auto held = operation;
-  co_await rs::waitUntil([held] { return held->isDone; });
+  startRoutine(LoadScene(operation));
+}
+
+rs::Routine Loading::LoadScene(std::weak_ptr<rs::AsyncOperation> load) {
+  auto loaded = [load] {
+    auto op = load.lock();
+    return !op || op->isDone;
+  };
+  co_await rs::waitUntil(loaded);
 }
 
 void Loading::update() {

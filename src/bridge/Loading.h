@@ -40,7 +40,8 @@ class Loading : public rs::Behaviour<Loading> {
 
  private:
   rs::Routine beginRequests();
-  rs::Routine LoadScene();
+  void startLoading();
+  rs::Routine LoadScene(std::weak_ptr<rs::AsyncOperation> load);
 };
 
 /// Moves a loading bar one frame towards the load's progress and lets the scene activate when it reads 100.
