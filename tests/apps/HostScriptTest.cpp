@@ -34,7 +34,8 @@ TEST(HostScript, AVisitPrintsRequestsScenesAndDumpsWithoutTheToken) {
       "14 end\n"
       "15 call AppToScene never\n");
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
-  EXPECT_EQ(hostMessages(run), (std::vector<std::string>{"loadSceneType", "loadSceneType", "backToApp", "loadSceneType"}));
+  EXPECT_EQ(hostMessages(run), (std::vector<std::string>{"loadSceneType", "loadSceneType", "tellMeBleState", "backToApp",
+                                                         "loadSceneType"}));
   EXPECT_EQ(run.lines.front()["t"], 1.5);
   std::vector<std::string> scenes;
   std::vector<Json> dumps;
