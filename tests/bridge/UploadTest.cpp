@@ -166,4 +166,20 @@ TEST_F(UploadTest, AnInvalidBaseUrlFailsAndKeepsTheRecord) {
   EXPECT_EQ(SportDataUploader::storedCount(), 1u);
 }
 
+TEST_F(UploadTest, ACorruptStoreIsMovedAsideAndTheNextWorkoutIsStillKept) {
+  module.reset();
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(dataDir / (std::string("ridescene.db") + suffix));
+  std::ofstream(dataDir / "ridescene.db", std::ios::binary) << std::string(8192, 'x');
+  restart(apiSettings);
+  bool movedAside = false;
+  for (const auto& entry : std::filesystem::directory_iterator(dataDir))
+    movedAside |= entry.path().filename().string().rfind("ridescene.db.corrupt", 0) == 0;
+  EXPECT_TRUE(movedAside);
+  signIn("77", "secret-token-77");
+  ASSERT_TRUE(peer.setMode("error500"));
+  workout("9", 0);
+  ASSERT_TRUE(pump([] { return SportDataUploader::inFlight() == 0; }));
+  EXPECT_EQ(SportDataUploader::storedCount("77"), 1u);
+}
+
 }  // namespace
