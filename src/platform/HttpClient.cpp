@@ -54,7 +54,9 @@ std::string checkUrl(const std::string& url) {
 
 // Empty when the options are usable; otherwise why not.
 std::string checkOptions(const HttpOptions& options) {
-  if (!std::isfinite(options.timeoutSeconds) || options.timeoutSeconds <= 0) return "time-out must be a positive number";
+  if (!std::isfinite(options.timeoutSeconds) || options.timeoutSeconds <= 0) {
+    return "time-out must be a positive number";
+  }
   if (options.maxRedirects < 0) return "redirect limit must not be negative";
   return {};
 }
@@ -92,7 +94,7 @@ std::string formUrlEncode(const FormFields& form) {
   return out;
 }
 
-// One running transfer: its easy handle and what libcurl writes into while it runs.
+// One request, waiting or running: its easy handle and what libcurl writes into while it runs.
 struct HttpClient::Transfer {
   int id = 0;
   CURL* easy = nullptr;
@@ -157,7 +159,9 @@ HttpClient::HttpClient(HttpClientLimits limits) : limits_(limits) {
   limits_.maxActive = std::max<std::size_t>(1, limits_.maxActive);
   limits_.maxStartsPerPoll = std::max<std::size_t>(1, limits_.maxStartsPerPoll);
   static const CURLcode globalInit = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (globalInit != CURLE_OK) Log::error(std::string("HTTP: libcurl did not start: ") + curl_easy_strerror(globalInit));
+  if (globalInit != CURLE_OK) {
+    Log::error(std::string("HTTP: libcurl did not start: ") + curl_easy_strerror(globalInit));
+  }
   multi_ = curl_multi_init();
   if (multi_ == nullptr) Log::error("HTTP: libcurl could not create a request set");
 }

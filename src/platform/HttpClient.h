@@ -24,12 +24,12 @@ struct HttpOptions {
   std::size_t maxBodyBytes = 8u << 20; ///< response body bytes accepted; a larger body fails the request
 };
 
-/// How much network work one client lets a frame do. Every connection a poll() opens or drives costs it
-/// tens of microseconds of socket calls on the main thread, so requests beyond `maxActive` wait in order
-/// of their start and begin as earlier ones end; their wait counts toward their time-out.
+/// How much network work one client lets a frame do. Each request a poll() starts, drives or ends costs
+/// that frame socket calls and libcurl work (about 0.1 ms on loopback), so requests beyond `maxActive`
+/// wait in the order they were made and begin as earlier ones end; the wait counts toward their time-out.
 struct HttpClientLimits {
-  std::size_t maxActive = 3;         ///< requests libcurl runs at once (and so at most this many connections)
-  std::size_t maxStartsPerPoll = 2;  ///< waiting requests one poll() begins
+  std::size_t maxActive = 2;         ///< requests libcurl runs at once (and so at most this many connections)
+  std::size_t maxStartsPerPoll = 1;  ///< waiting requests one poll() begins
 };
 
 /// Outcome of one request, handed to its callback.
@@ -74,11 +74,12 @@ class HttpClient {
   void cancelAll();
 
   /// Begins waiting requests as the limits allow, advances the running ones without waiting, then runs
-  /// the callbacks of the requests that ended, in the order they ended. Callbacks may start or cancel requests and may destroy the client. Requests that
-  /// end during this call's callbacks are delivered by the next poll().
+  /// the callbacks of the requests that ended, in the order they ended. Callbacks may start or cancel
+  /// requests and may destroy the client; what ends meanwhile is delivered by the next poll(). Call once
+  /// per frame on the main thread; a nested call from a callback does nothing.
   void poll();
 
-  /// Requests started whose callback has not run yet and that were not cancelled.
+  /// Requests made whose callback has not run yet and that were not cancelled (waiting ones included).
   std::size_t inFlight() const;
 
  private:
@@ -103,8 +104,8 @@ class HttpClient {
   std::size_t active_ = 0;                              // transfers handed to libcurl
   std::map<int, std::unique_ptr<Transfer>> transfers_;  // waiting or active
   std::deque<int> waiting_;                             // ids not yet handed to libcurl, in start order
-  std::deque<Finished> finished_;    // ended, waiting for the next poll()
-  std::deque<Finished> delivering_;  // being delivered by the current poll()
+  std::deque<Finished> finished_;                       // ended, for the next poll() to deliver
+  std::deque<Finished> delivering_;                     // being delivered by the current poll()
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

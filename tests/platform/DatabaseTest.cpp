@@ -175,7 +175,9 @@ void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 void fillStore(const fs::path& file) {
   rs::Database db(file);
   rs::KeyValueStore kv(db);
+  rs::Database::Transaction transaction(db);
   for (int i = 0; i < 200; ++i) kv.setString("key" + std::to_string(i), std::string(100, 'v'));
+  transaction.commit();
 }
 
 const CorruptCase kCorruptCases[] = {
@@ -193,7 +195,9 @@ const CorruptCase kCorruptCases[] = {
        {
          rs::Database db(file);
          rs::KeyValueStore kv(db);
+         rs::Database::Transaction transaction(db);
          for (int i = 0; i < 150; ++i) kv.deleteKey("key" + std::to_string(i));
+         transaction.commit();
        }
        // Forget the free-page list: the integrity check then finds pages nothing refers to.
        std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);

@@ -280,15 +280,32 @@ TEST_F(HttpClientPeerTest, BodyLimitHoldsWithAndWithoutContentLength) {
 }
 
 TEST_F(HttpClientPeerTest, CallbacksRunInCompletionOrder) {
+  HttpClient wide(HttpClientLimits{3, 3});  // all three run at once
   std::vector<int> order;
   const auto record = [&](const HttpResponse& r) { order.push_back(r.id); };
-  const int slow = client.get(peer.baseUrl() + "/delay/600", {}, record);
-  const int fast = client.get(peer.baseUrl() + "/delay/0", {}, record);
-  const int middle = client.get(peer.baseUrl() + "/delay/300", {}, record);
-  EXPECT_EQ(client.inFlight(), 3u);
-  ASSERT_TRUE(pollUntil(client, [&] { return order.size() == 3; }, 10));
+  const int slow = wide.get(peer.baseUrl() + "/delay/1000", {}, record);
+  const int fast = wide.get(peer.baseUrl() + "/delay/0", {}, record);
+  const int middle = wide.get(peer.baseUrl() + "/delay/500", {}, record);
+  EXPECT_EQ(wide.inFlight(), 3u);
+  ASSERT_TRUE(pollUntil(wide, [&] { return order.size() == 3; }, 10));
   EXPECT_EQ(order, (std::vector<int>{fast, middle, slow}));
-  EXPECT_EQ(client.inFlight(), 0u);
+  EXPECT_EQ(wide.inFlight(), 0u);
+}
+
+TEST_F(HttpClientPeerTest, RequestsBeyondTheLimitWaitAndTheirWaitCountsTowardTheTimeOut) {
+  HttpClient single(HttpClientLimits{1, 1});
+  std::vector<int> order;
+  std::optional<HttpResponse> late;
+  const auto record = [&](const HttpResponse& r) { order.push_back(r.id); };
+  HttpOptions shortWait;
+  shortWait.timeoutSeconds = 0.5;
+  const int slow = single.get(peer.baseUrl() + "/delay/1000", {}, record);
+  const int fast = single.get(peer.baseUrl() + "/delay/0", {}, record);
+  single.get(peer.baseUrl() + "/delay/0", shortWait, [&](const HttpResponse& r) { late = r; });
+  ASSERT_TRUE(pollUntil(single, [&] { return order.size() == 2 && late.has_value(); }, 10));
+  EXPECT_EQ(order, (std::vector<int>{slow, fast}));  // the fast one waited for the only slot
+  EXPECT_FALSE(late->transportOk);
+  EXPECT_NE(late->error.find("timed out"), std::string::npos) << late->error;
 }
 
 TEST_F(HttpClientPeerTest, CancelledRequestNeverCallsBack) {

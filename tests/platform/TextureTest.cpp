@@ -16,7 +16,9 @@ std::string readFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string avatar(const std::string& name) { return readFile(std::string(RIDESCENE_SOURCE_ROOT) + "/peer/avatars/" + name); }
+std::string avatar(const std::string& name) {
+  return readFile(std::string(RIDESCENE_SOURCE_ROOT) + "/peer/avatars/" + name);
+}
 
 // A temporary file path, removed with the object.
 class TempPath {
