@@ -101,7 +101,6 @@ void buildUnderwater(fishGameCtrl& ctrl) {
   auto& canvas = water.addComponent<rs::Canvas>();
   canvas.renderMode = rs::CanvasRenderMode::WorldSpace;
   canvas.referenceResolution = {fishGameCtrl::kPictureWidth, kPictureHeight};
-  canvas.worldCamera = "Main Camera";
   auto& background = rs::SceneObject::create("background", &water).addComponent<rs::Image>();
   background.place({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   background.sprite = "underwater";

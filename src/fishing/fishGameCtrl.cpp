@@ -9,6 +9,7 @@
 #include "bridge/AppToScene.h"
 #include "bridge/EquipmentRecord.h"
 #include "bridge/TextFormat.h"
+#include "fishing/PictureSpace.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
@@ -56,7 +57,7 @@ constexpr double kBubbleFrom = 0.99;
 constexpr double kBubbleTo = 1.0;
 
 std::string minutesAndSeconds(double seconds) {
-  // Readings of the clock are never negative; a bad text from the host shows as zero.
+  // The clock never shows a negative time: a negative number from the host shows as zero.
   if (!std::isfinite(seconds) || seconds < 0.0) seconds = 0.0;
   const auto whole = static_cast<long long>(std::min(seconds, 1.0e12));
   return twoDigits(whole / 60) + ":" + twoDigits(whole % 60);
@@ -100,7 +101,7 @@ void fishGameCtrl::update() {
       if (auto* panel = gameEndPanel.get()) panel->setActive(true);
       if (auto* text = gameEndCode.get()) text->text = std::to_string(currentCode);
     } else {
-      if (auto* text = gameTimeText.get()) text->text = minutesAndSeconds(static_cast<float>(gameTime) - spendTime);
+      showRemaining(static_cast<float>(gameTime) - spendTime);
     }
     spawnBubbles();
     followStrokes(dt);
@@ -193,6 +194,18 @@ void fishGameCtrl::formatTime(const std::string& _second) {
   if (auto* text = gameTimeText.get()) text->text = minutesAndSeconds(seconds);
 }
 
+void fishGameCtrl::showRemaining(float seconds) {
+  rs::Text* text = gameTimeText.get();
+  if (!text) return;
+  // The text changes once a second, so it is formatted only then.
+  const auto whole = static_cast<long long>(seconds);
+  if (whole != shownSeconds_) {
+    shownSeconds_ = whole;
+    shownClock_ = minutesAndSeconds(seconds);
+  }
+  text->text = shownClock_;
+}
+
 void fishGameCtrl::addCode(int points) {
   const std::int64_t sum = static_cast<std::int64_t>(currentCode) + points;
   currentCode = static_cast<int>(std::clamp<std::int64_t>(sum, 0, INT32_MAX));
@@ -205,8 +218,10 @@ void fishGameCtrl::spawnBubbles() {
   const double phase = std::fmod(now, kBubbleCycle);
   const bool inWindow = phase > kBubbleFrom && phase < kBubbleTo;
   // The window is shorter than a frame: when it falls wholly between two frames, the later one makes the bubbles.
-  const double cycleStart = now - phase;
-  const bool stepped = previous <= cycleStart + kBubbleFrom && now >= cycleStart + kBubbleTo;
+  // Phases are compared as the window test sees them, so a frame inside the window is never followed by a second.
+  double previousPhase = std::fmod(previous, kBubbleCycle);
+  if (previous - previousPhase < now - phase) previousPhase = 0.0;  // the previous frame was in an earlier cycle
+  const bool stepped = previousPhase <= kBubbleFrom && phase >= kBubbleTo;
   if (!inWindow && !stepped) return;
   instantiationWater(0);
   instantiationWater(1);
@@ -249,16 +264,12 @@ bool fishGameCtrl::heightOf(int point, float& y) const {
   if (point < 0 || static_cast<std::size_t>(point) >= fishPorint.size()) return false;
   rs::SceneObject* object = fishPorint[point].get();
   if (!object) return false;
-  y = object->position().y;
+  y = picturePosition(*object).y;
   return true;
 }
 
 void fishGameCtrl::lift(float dy) {
-  rs::SceneObject* fish = meFish.get();
-  if (!fish) return;
-  glm::vec3 p = fish->position();
-  p.y += dy;
-  fish->setPosition(p);
+  if (rs::SceneObject* fish = meFish.get()) fish->localPosition.y += dy;
 }
 
 void fishGameCtrl::moveMeFish(float dt) {
@@ -266,23 +277,25 @@ void fishGameCtrl::moveMeFish(float dt) {
   float top = 0.0f, y1 = 0.0f, y2 = 0.0f, bottom = 0.0f;
   if (!fish || !heightOf(0, top) || !heightOf(1, y1) || !heightOf(2, y2) || !heightOf(3, bottom)) return;
   const std::int64_t rates = std::accumulate(oldSpm.begin(), oldSpm.end(), std::int64_t{0});
-  glm::vec3 p = fish->position();
+  const float start = picturePosition(*fish).y;
+  float y = start;
   if (!isRowing) {
-    p.y += kIdleSink * dt;
+    y += kIdleSink * dt;
   } else if (rates > kStrongRate) {
-    p.y += kStrongRise * dt;
+    y += kStrongRise * dt;
   } else if (rates < kWeakRate) {
-    p.y += (p.y > y2 ? kWeakSinkAbove : kWeakRiseBelow) * dt;
+    y += (y > y2 ? kWeakSinkAbove : kWeakRiseBelow) * dt;
   } else {
-    p.y += (veryFastRow ? kVeryFastMove : isFastRow ? kFastMove : kNormalMove) * dt;
+    y += (veryFastRow ? kVeryFastMove : isFastRow ? kFastMove : kNormalMove) * dt;
     // The rhythm band pulls the fish back between its reference heights.
-    if (p.y <= y2 - kBandMargin) {
-      p.y += kBackUp * dt;
-    } else if (p.y >= y1 + kBandMargin) {
-      p.y += kBackDown * dt;
+    if (y <= y2 - kBandMargin) {
+      y += kBackUp * dt;
+    } else if (y >= y1 + kBandMargin) {
+      y += kBackDown * dt;
     }
   }
-  if (p.y <= bottom) p.y = bottom;
-  if (p.y >= top) p.y = top;
-  fish->setPosition(p);
+  if (y <= bottom) y = bottom;
+  if (y >= top) y = top;
+  // Parents only shift heights; taking their shift off the limit puts the fish exactly on it.
+  fish->localPosition.y = y - (start - fish->localPosition.y);
 }

@@ -73,6 +73,8 @@ class fishGameCtrl : public rs::Behaviour<fishGameCtrl> {
   void addCode(int points);
 
  private:
+  /// Shows the remaining `seconds` of the game with the clock text.
+  void showRemaining(float seconds);
   void spawnBubbles();
   void followStrokes(float dt);
   void registerStroke();
@@ -84,4 +86,7 @@ class fishGameCtrl : public rs::Behaviour<fishGameCtrl> {
 
   /// Clock time of the previous bubble check; negative before the first.
   double lastBubbleCheck_ = -1.0;
+  /// Whole remaining seconds last formatted, and their text.
+  long long shownSeconds_ = -1;
+  std::string shownClock_;
 };

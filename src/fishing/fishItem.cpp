@@ -1,6 +1,7 @@
 #include "fishing/fishItem.h"
 
 #include "fishing/FishSound.h"
+#include "fishing/PictureSpace.h"
 #include "fishing/fishGameCtrl.h"
 #include "platform/Physics.h"
 #include "platform/SceneObject.h"
@@ -47,12 +48,13 @@ void fishItem::awake() {
 
 void fishItem::update() {
   const fishGameCtrl* game = fishGameCtrl::Instance;
-  glm::vec3 p = object().position();
+  float x = picturePosition(object()).x;
   if (game && game->gameStart) {
-    p.x += fishSpeed * static_cast<float>(rs::Time::deltaTime());
-    object().setPosition(p);
+    const float step = fishSpeed * static_cast<float>(rs::Time::deltaTime());
+    object().localPosition.x += step;
+    x += step;
   }
-  if (p.x < 0.0f) object().destroy();
+  if (x < 0.0f) object().destroy();
 }
 
 void fishItem::onTriggerEnter(rs::SceneObject& other) {

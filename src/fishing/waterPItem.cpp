@@ -1,5 +1,6 @@
 #include "fishing/waterPItem.h"
 
+#include "fishing/PictureSpace.h"
 #include "platform/Random.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
@@ -15,9 +16,8 @@ void waterPItem::awake() {
 }
 
 void waterPItem::update() {
-  const float dt = static_cast<float>(rs::Time::deltaTime());
-  glm::vec3 p = object().position();
-  p += glm::vec3(movexValue, moveyValue, 0.0f) * dt;
-  object().setPosition(p);
-  if (p.y > kTopHeight) object().destroy();
+  const glm::vec3 step = glm::vec3(movexValue, moveyValue, 0.0f) * static_cast<float>(rs::Time::deltaTime());
+  const float y = picturePosition(object()).y + step.y;
+  object().localPosition += step;
+  if (y > kTopHeight) object().destroy();
 }
