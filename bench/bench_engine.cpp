@@ -41,6 +41,25 @@ void BM_FrameWithIdleComponents(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithIdleComponents)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+/// A component with empty fixed, frame and late callbacks: the engine visits it in every phase.
+class IdleEverywhere : public rs::Component {
+ public:
+  void fixedUpdate() override {}
+  void update() override {}
+  void lateUpdate() override {}
+};
+
+// For comparison: the same 1,000 components when each overrides all three frame callbacks.
+void BM_FrameWithComponentsInEveryPhase(benchmark::State& state) {
+  rs::Engine engine;
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i) rs::SceneObject::create("Busy " + std::to_string(i)).addComponent<IdleEverywhere>();
+  engine.frame();
+  for (auto _ : state) engine.frame();
+  state.counters["components"] = count;
+}
+BENCHMARK(BM_FrameWithComponentsInEveryPhase)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 // Schedules N timed calls with delays spread over one second in shuffled order, then runs frames until every
 // one has fired. Reported per call; the fitted complexity is for the whole batch.
 void BM_ScheduleAndFireTimedCalls(benchmark::State& state) {

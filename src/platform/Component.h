@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Routine.h"
@@ -70,8 +71,22 @@ class Component {
  private:
   friend class SceneObject;
   friend class Engine;
+  // The frame callbacks a class overrides; the engine calls only those. An override that cannot be named from
+  // here (private or overloaded) counts as one.
+  enum FrameCallback : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+  template <class T>
+  static constexpr unsigned frameCallbacksOf() {
+    using Inherited = void (Component::*)();
+    unsigned mask = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::fixedUpdate), Inherited>; }) mask |= kFixedUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::update), Inherited>; }) mask |= kUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::lateUpdate), Inherited>; }) mask |= kLateUpdate;
+    return mask;
+  }
+
   SceneObject* object_ = nullptr;
   std::uint64_t id_ = 0;
+  unsigned frameCallbacks_ = kFixedUpdate | kUpdate | kLateUpdate;
   bool started_ = false;
   bool destroyed_ = false;
 };

@@ -83,9 +83,9 @@ void Engine::frame() {
   runFixedSteps();
   runTimers();
   runStarts();
-  runUpdates(&Component::update, "update");
+  runUpdates(updaters_, &Component::update, "update");
   runRoutines();
-  runUpdates(&Component::lateUpdate, "lateUpdate");
+  runUpdates(lateUpdaters_, &Component::lateUpdate, "lateUpdate");
   runDestruction();
   runSceneActivation();
 }
@@ -96,9 +96,10 @@ void Engine::runUntil(double seconds) {
 }
 
 void Engine::runHostCalls() {
-  while (!hostCalls_.empty()) {
-    HostCall call = std::move(hostCalls_.front());
-    hostCalls_.pop_front();
+  // Calls queued while these run wait for the next frame, so a call that queues another cannot loop.
+  std::deque<HostCall> calls = std::move(hostCalls_);
+  hostCalls_.clear();
+  for (HostCall& call : calls) {
     SceneObject* target = SceneObject::find(call.objectName);
     if (!target) {
       Log::warning("host call to a missing object: " + call.objectName.substr(0, 64));
@@ -153,15 +154,16 @@ void Engine::runStarts() {
 void Engine::runFixedSteps() {
   while (fixedTime_ + kFixedStep <= time_ + kEpsilon) {
     fixedTime_ = static_cast<double>(++fixedSteps_) * kFixedStep;
-    runUpdates(&Component::fixedUpdate, "fixedUpdate");
+    runUpdates(fixedUpdaters_, &Component::fixedUpdate, "fixedUpdate");
     if (fixedStepHook_) guarded("Physics", "triggers", fixedStepHook_);
   }
 }
 
-void Engine::runUpdates(void (Component::*phase)(), std::string_view name) {
-  const std::size_t count = components_.size();
+void Engine::runUpdates(const std::vector<Component*>& list, void (Component::*phase)(), std::string_view name) {
+  // Components added during the phase are beyond `count`; they have not started yet anyway.
+  const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+    Component* c = list[i];
     if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
     LogScope scope(c->typeName(), name);
     try {
@@ -176,7 +178,9 @@ void Engine::runUpdates(void (Component::*phase)(), std::string_view name) {
 
 void Engine::registerComponent(Component& component) {
   component.id_ = nextComponentId_++;
-  components_.push_back(&component);
+  if (component.frameCallbacks_ & Component::kFixedUpdate) fixedUpdaters_.push_back(&component);
+  if (component.frameCallbacks_ & Component::kUpdate) updaters_.push_back(&component);
+  if (component.frameCallbacks_ & Component::kLateUpdate) lateUpdaters_.push_back(&component);
   byId_[component.id_] = &component;
   pendingStart_.push_back(&component);
 }
@@ -186,79 +190,95 @@ Component* Engine::liveComponent(std::uint64_t id) const {
   return it == byId_.end() ? nullptr : it->second;
 }
 
+std::uint32_t Engine::addTimer(Timer timer) {
+  if (freeTimerSlots_.empty()) {
+    timers_.push_back(std::move(timer));
+    return static_cast<std::uint32_t>(timers_.size() - 1);
+  }
+  const std::uint32_t slot = freeTimerSlots_.back();
+  freeTimerSlots_.pop_back();
+  timers_[slot] = std::move(timer);
+  return slot;
+}
+
+void Engine::releaseTimer(std::uint32_t slot) {
+  timers_[slot] = Timer{};
+  freeTimerSlots_.push_back(slot);
+}
+
 void Engine::scheduleTimer(Component& owner, const std::string& op, double delay, double rate) {
-  const std::uint64_t id = nextTimerId_++;
-  timers_[id] = Timer{owner.id_, op, rate, nullptr};
-  timersByComponent_[owner.id_].push_back(id);
-  dueTimers_.push({time_ + std::max(0.0, delay), nextTimerOrder_++, id});
+  PendingCalls& pending = pendingCalls_[owner.id_][op];
+  if (pending.count++ == 0) pending.epoch = nextTimerEpoch_++;
+  const std::uint32_t slot = addTimer({owner.id_, op, rate, pending.epoch, nullptr});
+  dueTimers_.push({time_ + std::max(0.0, delay), nextTimerOrder_++, slot});
 }
 
 void Engine::scheduleAction(double delay, std::function<void()> action) {
-  const std::uint64_t id = nextTimerId_++;
-  timers_[id] = Timer{0, {}, 0.0, std::move(action)};
-  dueTimers_.push({time_ + std::max(0.0, delay), nextTimerOrder_++, id});
+  const std::uint32_t slot = addTimer({0, {}, 0.0, 0, std::move(action)});
+  dueTimers_.push({time_ + std::max(0.0, delay), nextTimerOrder_++, slot});
 }
 
 void Engine::cancelTimers(std::uint64_t componentId, const std::string* op) {
-  auto it = timersByComponent_.find(componentId);
-  if (it == timersByComponent_.end()) return;
-  auto& ids = it->second;
-  std::erase_if(ids, [&](std::uint64_t id) {
-    auto t = timers_.find(id);
-    if (t == timers_.end()) return true;
-    if (op && t->second.op != *op) return false;
-    timers_.erase(t);
-    return true;
-  });
-  if (ids.empty()) timersByComponent_.erase(it);
+  auto it = pendingCalls_.find(componentId);
+  if (it == pendingCalls_.end()) return;
+  if (op) it->second.erase(*op);
+  if (!op || it->second.empty()) pendingCalls_.erase(it);
+}
+
+Engine::PendingCalls* Engine::pendingFor(std::uint64_t componentId, const std::string& op) {
+  auto it = pendingCalls_.find(componentId);
+  if (it == pendingCalls_.end()) return nullptr;
+  auto calls = it->second.find(op);
+  return calls == it->second.end() ? nullptr : &calls->second;
 }
 
 bool Engine::hasTimer(std::uint64_t componentId, const std::string& op) const {
-  auto it = timersByComponent_.find(componentId);
-  if (it == timersByComponent_.end()) return false;
-  for (auto id : it->second) {
-    auto t = timers_.find(id);
-    if (t != timers_.end() && t->second.op == op) return true;
-  }
-  return false;
+  auto it = pendingCalls_.find(componentId);
+  return it != pendingCalls_.end() && it->second.contains(op);
 }
 
 void Engine::runTimers() {
   // Timers scheduled while this phase runs wait for the next frame, so a call that re-arms itself cannot loop.
+  // They are set aside, not left on top, so they cannot hold back older calls that are due later.
   const std::uint64_t orderLimit = nextTimerOrder_;
+  std::vector<DueTimer> nextFrame;
   while (!dueTimers_.empty()) {
     const DueTimer top = dueTimers_.top();
-    if (top.due > time_ + kEpsilon || top.order >= orderLimit) break;
+    if (top.due > time_ + kEpsilon) break;
     dueTimers_.pop();
-    fireTimer(top.timerId, top.due);
+    if (top.order >= orderLimit) {
+      nextFrame.push_back(top);
+      continue;
+    }
+    fireTimer(top);
   }
+  for (const DueTimer& t : nextFrame) dueTimers_.push(t);
 }
 
-void Engine::fireTimer(std::uint64_t timerId, double due) {
-  auto it = timers_.find(timerId);
-  if (it == timers_.end()) return;  // cancelled
-  if (it->second.action) {
-    auto action = std::move(it->second.action);
-    timers_.erase(it);
+void Engine::fireTimer(const DueTimer& due) {
+  Timer& timer = timers_[due.slot];
+  if (timer.action) {
+    auto action = std::move(timer.action);
+    releaseTimer(due.slot);
     guarded("Engine", "delayed", action);
     return;
   }
-  const Timer timer = it->second;
   Component* owner = liveComponent(timer.componentId);
-  if (!owner) {
-    timers_.erase(it);
+  PendingCalls* pending = pendingFor(timer.componentId, timer.op);
+  if (!owner || !pending || pending->epoch != timer.epoch) {
+    releaseTimer(due.slot);  // cancelled, or its component is gone
     return;
   }
+  // The call may schedule more timers, which can move the slots: it runs on a copy of the name.
+  const std::string op = timer.op;
   if (timer.rate > 0.0) {
-    dueTimers_.push({due + timer.rate, nextTimerOrder_++, timerId});
+    dueTimers_.push({due.due + timer.rate, nextTimerOrder_++, due.slot});
   } else {
-    timers_.erase(it);
-    auto& ids = timersByComponent_[timer.componentId];
-    std::erase(ids, timerId);
-    if (ids.empty()) timersByComponent_.erase(timer.componentId);
+    releaseTimer(due.slot);
+    if (--pending->count == 0) cancelTimers(owner->id_, &op);
   }
-  guarded(owner->typeName(), timer.op, [&] {
-    if (!owner->callOperation(timer.op, {})) Log::warning("timed call to a missing operation: " + timer.op);
+  guarded(owner->typeName(), op, [&] {
+    if (!owner->callOperation(op, {})) Log::warning("timed call to a missing operation: " + op);
   });
 }
 
@@ -318,17 +338,25 @@ void Engine::runRoutines() {
     if (!routines_[i].handle) continue;
     Component* owner = liveComponent(routines_[i].ownerId);
     if (!owner) continue;
+    LogScope scope(owner->typeName(), "routine");
     bool due = false;
-    {
-      LogScope scope(owner->typeName(), "routine");
-      try {
-        due = routineDue(routines_[i]);
-      } catch (const std::exception& e) {
-        Log::exception(e.what());
-      }
+    bool failed = false;
+    try {
+      due = routineDue(routines_[i]);
+    } catch (const std::exception& e) {
+      Log::exception(e.what());
+      failed = true;
+    } catch (...) {
+      Log::exception("unknown failure in a routine");
+      failed = true;
+    }
+    if (failed) {
+      // A wait that cannot be decided never ends: the routine ends here, like one that throws.
+      routines_[i].handle.destroy();
+      routines_[i].handle = {};
+      continue;
     }
     if (!due) continue;
-    LogScope scope(owner->typeName(), "routine");
     RoutineEntry entry = routines_[i];
     routines_[i].handle = {};
     if (resumeRoutine(entry)) routines_[i].handle = entry.handle;
@@ -374,7 +402,11 @@ void Engine::runDestruction() {
     for (auto& weak : batch)
       if (auto object = weak.lock(); object && !object->destroyed_) destroyNow(*object);
   }
-  std::erase(components_, nullptr);
+  compactComponentLists();
+}
+
+void Engine::compactComponentLists() {
+  for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_}) std::erase(*list, nullptr);
 }
 
 void Engine::unregister(Component& component) {
@@ -383,18 +415,26 @@ void Engine::unregister(Component& component) {
   cancelTimers(component.id_, nullptr);
   stopRoutines(component.id_);
   byId_.erase(component.id_);
-  std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
+  for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
+    std::replace(list->begin(), list->end(), &component, static_cast<Component*>(nullptr));
   std::erase(pendingStart_, &component);
 }
 
 void Engine::destroyNow(SceneObject& object) {
   auto keep = object.shared_from_this();
   object.destroyed_ = true;
-  for (auto& child : std::vector(object.children_)) destroyNow(*child);
-  for (auto& c : std::vector(object.components_)) {
-    if (c->destroyed_) continue;
-    guarded(c->typeName(), "onDestroy", [&] { c->onDestroy(); });
-    unregister(*c);
+  // onDestroy may give the dying object new children or components; they go with it, or they would be freed
+  // with it while still registered.
+  bool more = true;
+  while (more) {
+    for (auto& child : std::vector(object.children_)) destroyNow(*child);
+    for (auto& c : std::vector(object.components_)) {
+      if (c->destroyed_) continue;
+      guarded(c->typeName(), "onDestroy", [&] { c->onDestroy(); });
+      unregister(*c);
+    }
+    more = !object.children_.empty() || std::any_of(object.components_.begin(), object.components_.end(),
+                                                     [](const auto& c) { return !c->destroyed_; });
   }
   object.detach();
 }
@@ -417,7 +457,8 @@ void Engine::runSceneActivation() {
     op.progress = static_cast<float>(std::min(0.9, 0.9 * elapsed / SceneManager::kBackgroundLoadSeconds));
     if (op.progress >= 0.9f && op.allowSceneActivation) {
       auto finished = std::move(pendingAsync_);
-      activate(finished->sceneName);
+      const std::string name = finished->sceneName;
+      activate(name);
       finished->progress = 1.0f;
       finished->isDone = true;
     }
@@ -430,9 +471,12 @@ void Engine::runSceneActivation() {
 }
 
 void Engine::activate(const std::string& name) {
-  auto roots = active_->roots_;
-  for (auto& root : roots) destroyNow(*root);
-  std::erase(components_, nullptr);
+  // Objects that onDestroy makes while the old scene goes land in it too, and go with it.
+  while (!active_->roots_.empty()) {
+    auto roots = active_->roots_;
+    for (auto& root : roots) destroyNow(*root);
+  }
+  compactComponentLists();
   auto next = std::make_unique<Scene>(name);
   building_ = next.get();
   auto it = builders_.find(name);

@@ -81,17 +81,25 @@ class Engine {
   std::unordered_map<std::string, SceneManager::Builder>& sceneBuilders() { return builders_; }
 
  private:
+  // A pending timed call. Its slot is reused once the call has fired or been found stale.
   struct Timer {
-    std::uint64_t componentId = 0;
+    std::uint64_t componentId = 0;  // 0 for a plain delayed action
     std::string op;
     double rate = 0.0;
+    std::uint64_t epoch = 0;  // the epoch of the operation's pending calls when this one was scheduled
     std::function<void()> action;
   };
   struct DueTimer {
     double due;
     std::uint64_t order;  // scheduling order: ties fire first-scheduled first
-    std::uint64_t timerId;
+    std::uint32_t slot;
     bool operator>(const DueTimer& o) const { return due != o.due ? due > o.due : order > o.order; }
+  };
+  // The pending calls of one operation of one component. Cancelling drops the entry; calls still queued then
+  // meet a missing entry or a newer epoch when they come due, and are dropped.
+  struct PendingCalls {
+    int count = 0;
+    std::uint64_t epoch = 0;
   };
   struct RoutineEntry {
     RoutineId id;
@@ -107,15 +115,19 @@ class Engine {
   void runFixedSteps();
   void runTimers();
   void runStarts();
-  void runUpdates(void (Component::*phase)(), std::string_view name);
+  void runUpdates(const std::vector<Component*>& list, void (Component::*phase)(), std::string_view name);
   void runRoutines();
   void runDestruction();
   void runSceneActivation();
-  void fireTimer(std::uint64_t timerId, double due);
+  void fireTimer(const DueTimer& due);
+  std::uint32_t addTimer(Timer timer);
+  void releaseTimer(std::uint32_t slot);
+  PendingCalls* pendingFor(std::uint64_t componentId, const std::string& op);
   /// Resumes a routine; false when it has ended (and is destroyed).
   bool resumeRoutine(RoutineEntry& entry);
   bool routineDue(const RoutineEntry& entry) const;
   void destroyNow(SceneObject& object);
+  void compactComponentLists();
   void unregister(Component& component);
   void activate(const std::string& name);
   Component* liveComponent(std::uint64_t id) const;
@@ -135,15 +147,20 @@ class Engine {
   std::shared_ptr<AsyncOperation> pendingAsync_;
   double asyncStartTime_ = 0.0;
 
-  std::vector<Component*> components_;  // creation order; null where destroyed, compacted at frame end
+  // Components in creation order, one list per frame callback holding those that override it; null where
+  // destroyed, compacted at frame end. A component without an update costs the update phase nothing.
+  std::vector<Component*> fixedUpdaters_;
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
   std::unordered_map<std::uint64_t, Component*> byId_;
   std::vector<Component*> pendingStart_;
   std::uint64_t nextComponentId_ = 1;
 
-  std::unordered_map<std::uint64_t, Timer> timers_;
+  std::vector<Timer> timers_;
+  std::vector<std::uint32_t> freeTimerSlots_;
   std::priority_queue<DueTimer, std::vector<DueTimer>, std::greater<DueTimer>> dueTimers_;
-  std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> timersByComponent_;
-  std::uint64_t nextTimerId_ = 1;
+  std::unordered_map<std::uint64_t, std::unordered_map<std::string, PendingCalls>> pendingCalls_;
+  std::uint64_t nextTimerEpoch_ = 1;
   std::uint64_t nextTimerOrder_ = 1;
 
   std::vector<RoutineEntry> routines_;

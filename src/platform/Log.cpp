@@ -42,12 +42,15 @@ void Log::exception(std::string_view line) { write(line, LogKind::Exception); }
 void Log::write(std::string_view line, LogKind kind) {
   const std::string text(line);
   const std::string trace = stackTrace();
-  // Copy the ids first: a receiver may add or remove receivers while it runs.
+  // Copy the ids first: a receiver may add or remove receivers while it runs, itself included, so each runs
+  // from a copy that outlives its removal.
   std::vector<int> ids;
   for (const auto& [id, receiver] : receivers().byId) ids.push_back(id);
   for (int id : ids) {
     auto it = receivers().byId.find(id);
-    if (it != receivers().byId.end()) it->second(text, trace, kind);
+    if (it == receivers().byId.end()) continue;
+    const Receiver receiver = it->second;
+    receiver(text, trace, kind);
   }
 }
 

@@ -54,6 +54,7 @@ class Minimap : public Component {
   /// Where a world position falls on the map: 0..1 on each axis from the lower-left corner, clamped to the edges.
   glm::vec2 mapPoint(const glm::vec3& world) const;
 
+  /// Becomes the main mini-map.
   void awake() override;
   /// Places every icon at its object's map point, follows its object's active state, and removes the icons of
   /// destroyed objects.

@@ -18,6 +18,7 @@ class PathFollower : public Component {
   void setRoute(std::shared_ptr<const Route> route, int startWaypoint = 0);
   /// The route ridden, or null; shared with whoever made it.
   const std::shared_ptr<const Route>& route() const { return route_; }
+  /// True once a usable route has been set.
   bool hasRoute() const { return route_ != nullptr; }
 
   /// Speed along the route in world units per second, applied from the next frame on; negative or non-finite is 0.

@@ -17,7 +17,6 @@ namespace {
 
 struct Tracked {
   Collider* collider;
-  std::uint64_t id;
   glm::vec3 previous{0.0f};  // world centre at the last pass
   bool hasPrevious = false;  // false when new, inactive at the last pass or just placed
 };
@@ -268,12 +267,11 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::awake() {
-  if (auto world = liveWorld()) world->colliders.push_back({this, componentId()});
+  if (auto world = liveWorld()) world->colliders.push_back({this});
 }
 
 void Collider::onDestroy() { forget(*this); }
 
-// Also on destruction, for a collider whose object never went through the engine's destruction.
 Collider::~Collider() { forget(*this); }
 
 void Physics::install() {

@@ -42,6 +42,7 @@ class Collider : public Component {
   void awake() override;
   /// Leaves the trigger pass; pairs with this collider are forgotten.
   void onDestroy() override;
+  /// Leaves the trigger pass too, for a collider freed without going through destruction.
   ~Collider() override;
 };
 
@@ -55,12 +56,14 @@ class Rigidbody : public Component {
 };
 
 /// The trigger pass. At each fixed step it finds pairs (a trigger and another collider, at least one with a rigid
-/// body) that have started to overlap, and tells every component of both objects through `onTriggerEnter`, once per
-/// new overlap. Motion between two steps is swept, so a fast body cannot pass a thin trigger unseen.
+/// body) that have started to overlap, and tells every component of both objects (and of a body's object when the
+/// body sits on an ancestor) through `onTriggerEnter`, once per new overlap; leaving and coming back is a new one.
+/// Motion between two steps is swept, so a fast body cannot pass a thin trigger unseen. Inactive objects and
+/// disabled colliders take no part.
 class Physics {
  public:
-  /// Hooks the pass into the live engine's fixed steps with fresh state; colliders call it on their first use with
-  /// each engine, so calling it is needed only to start over.
+  /// Hooks the pass into the live engine's fixed steps. The first collider of each engine calls it, and a new engine
+  /// starts with no colliders and no overlaps; call it again only if something else replaced the hook.
   static void install();
   /// Runs one pass now (the engine's fixed-step hook calls it after every component's fixedUpdate).
   static void step();

@@ -1,5 +1,7 @@
 #include "platform/Random.h"
 
+#include <algorithm>
+
 namespace rs {
 namespace {
 
@@ -53,6 +55,9 @@ float Random::value() {
   return static_cast<float>(next() >> 40) / static_cast<float>((1u << 24) - 1);
 }
 
-float Random::range(float min, float max) { return min + (max - min) * value(); }
+float Random::range(float min, float max) {
+  // Rounding can carry min + (max - min) past max; the bounds hold either way round.
+  return std::clamp(min + (max - min) * value(), std::min(min, max), std::max(min, max));
+}
 
 }  // namespace rs

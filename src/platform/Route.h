@@ -22,9 +22,13 @@ class Route {
   /// Makes a route held by shared ownership, so several followers can ride it for as long as any needs it.
   static std::shared_ptr<const Route> make(std::vector<glm::vec3> waypoints, bool closed);
 
+  /// The waypoints in world units, in riding order; valid while the route lives.
   const std::vector<glm::vec3>& waypoints() const { return waypoints_; }
+  /// Number of waypoints.
   std::size_t size() const { return waypoints_.size(); }
+  /// True when the route has no waypoint.
   bool empty() const { return waypoints_.empty(); }
+  /// True when the last waypoint leads back to the first.
   bool closed() const { return closed_; }
   /// World position of waypoint `index`; `index` must be below `size()`.
   const glm::vec3& waypoint(std::size_t index) const { return waypoints_[index]; }

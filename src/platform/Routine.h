@@ -73,7 +73,9 @@ RoutineAwaiter waitSeconds(double seconds);
 RoutineAwaiter nextFrame();
 /// Resumes the routine `frames` frames later (at least one).
 RoutineAwaiter waitFrames(long frames);
-/// Resumes the routine in the first frame in which `condition` holds (checked once per frame).
+/// Resumes the routine in the first frame in which `condition` holds (checked once per frame, after update).
+/// g++ 12 destroys a temporary closure in a co_await expression twice: name a lambda that captures by value
+/// (`auto loaded = [held] { ... }; co_await waitUntil(loaded);`) rather than writing it inside the co_await.
 RoutineAwaiter waitUntil(std::function<bool()> condition);
 
 }  // namespace rs

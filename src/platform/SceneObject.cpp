@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/euler_angles.hpp>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -83,7 +85,12 @@ void SceneObject::setRotation(const glm::quat& world) {
   localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
 }
 
-glm::vec3 SceneObject::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
+glm::vec3 SceneObject::eulerAngles() const {
+  // The inverse of setEulerAngles: heading about y, then pitch about x, then roll about z.
+  float heading = 0, pitch = 0, roll = 0;
+  glm::extractEulerAngleYXZ(glm::mat4_cast(rotation()), heading, pitch, roll);
+  return glm::degrees(glm::vec3(pitch, heading, roll));
+}
 
 void SceneObject::setEulerAngles(const glm::vec3& degrees) {
   // Heading about y first, then pitch about x, then roll about z, as a rider turns.
@@ -185,9 +192,14 @@ void SceneObject::markPersistent() {
   if (destroyed_) return;
   Scene* persistent = &Engine::get().persistentScene();
   if (!parent_ && scene_ == persistent) return;
+  // A child becoming a root keeps where it is in the world.
+  const glm::vec3 worldPosition = position();
+  const glm::quat worldRotation = rotation();
   auto self = detach();
   persistent->roots_.push_back(self);
   setSceneRecursive(*this, persistent, [](SceneObject& o, Scene* s) { o.scene_ = s; });
+  localPosition = worldPosition;
+  localRotation = worldRotation;
 }
 
 bool SceneObject::isPersistent() const { return scene_ == &Engine::get().persistentScene(); }

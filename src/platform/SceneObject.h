@@ -79,6 +79,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   T& addComponent(Args&&... args) {
     auto component = std::make_shared<T>(std::forward<Args>(args)...);
     T& ref = *component;
+    component->frameCallbacks_ = Component::frameCallbacksOf<T>();
     attach(component);
     return ref;
   }

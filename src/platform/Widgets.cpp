@@ -112,6 +112,8 @@ float Canvas::scaleFactor() const {
 }
 
 Rect Canvas::canvasSize() const {
+  // A canvas in the world has the size it was given; only a screen canvas follows the screen.
+  if (renderMode == CanvasRenderMode::WorldSpace) return {0, 0, rect.sizeDelta.x, rect.sizeDelta.y};
   const float scale = scaleFactor();
   return {0, 0, static_cast<float>(Screen::width()) / scale, static_cast<float>(Screen::height()) / scale};
 }

@@ -111,7 +111,7 @@ class Canvas : public Widget {
   std::string worldCamera;
   /// Screen pixels per canvas unit.
   float scaleFactor() const;
-  /// The canvas rectangle in canvas units.
+  /// The canvas rectangle in canvas units: the screen over the scale factor, or a world-space canvas's own size.
   Rect canvasSize() const;
 };
 

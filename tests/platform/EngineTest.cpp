@@ -225,6 +225,30 @@ TEST_F(EngineTest, CancelInvokeWithoutANameCancelsEveryCallOfTheComponentOnly) {
   EXPECT_EQ(journal.count("other:tick"), 1);
 }
 
+TEST_F(EngineTest, CallsCancelledBeforeTheOperationIsInvokedAgainStayCancelled) {
+  auto& probe = SceneObject::create("P").addComponent<Probe>(&journal);
+  probe.invoke("tick", 0.5);
+  probe.invokeRepeating("tick", 1.0, 1.0);
+  runUntil(0.1);
+  probe.cancelInvoke("tick");
+  probe.invoke("tick", 0.8);
+  runUntil(3.0);
+  EXPECT_THAT(journal.framesOf("tick"), ElementsAre(54));
+  EXPECT_FALSE(probe.isInvoking("tick"));
+}
+
+TEST_F(EngineTest, IsInvokingHoldsUntilTheLastPendingCallOfThatOperationHasRun) {
+  auto& probe = SceneObject::create("P").addComponent<Probe>(&journal);
+  probe.invoke("tick", 0.5);
+  probe.invoke("tick", 1.0);
+  runUntil(0.6);
+  EXPECT_EQ(journal.count("tick"), 1);
+  EXPECT_TRUE(probe.isInvoking("tick"));
+  runUntil(1.0);
+  EXPECT_EQ(journal.count("tick"), 2);
+  EXPECT_FALSE(probe.isInvoking("tick"));
+}
+
 TEST_F(EngineTest, ARepeatingCallCanCancelItselfWhileRunning) {
   auto& probe = SceneObject::create("P").addComponent<Probe>(&journal);
   int calls = 0;

@@ -96,7 +96,8 @@ TEST_F(LogTest, ReceiversCanComeAndGoWhileALineIsDelivered) {
 
 TEST_F(LogTest, EveryReceiverGetsEveryLineInOrder) {
   std::vector<std::string> second;
-  const int id = Log::addReceiver([&](const std::string& line, const std::string&, LogKind) { second.push_back(line); });
+  const int id =
+      Log::addReceiver([&](const std::string& line, const std::string&, LogKind) { second.push_back(line); });
   for (const char* line : {"a", "b", "c"}) Log::warning(line);
   Log::removeReceiver(id);
   ASSERT_EQ(received.size(), 3u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -17,10 +18,14 @@ namespace {
 
 using ::testing::ElementsAre;
 
+/// Whether a routine's frame still exists; shared, as the frame may outlive the test body.
+using Alive = std::shared_ptr<bool>;
+Alive makeAlive() { return std::make_shared<bool>(false); }
+
 /// Clears `alive` when the routine's frame is destroyed, so a test sees the routine end.
 struct FrameSentinel {
-  bool* alive;
-  explicit FrameSentinel(bool* a) : alive(a) { *alive = true; }
+  Alive alive;
+  explicit FrameSentinel(Alive a) : alive(std::move(a)) { *alive = true; }
   ~FrameSentinel() { *alive = false; }
   FrameSentinel(const FrameSentinel&) = delete;
   FrameSentinel& operator=(const FrameSentinel&) = delete;
@@ -32,7 +37,7 @@ Routine waitOnce(std::function<RoutineAwaiter()> wait, Journal* journal) {
   journal->note("resumed");
 }
 
-Routine everyFrame(Journal* journal, std::string label, bool* alive) {
+Routine everyFrame(Journal* journal, std::string label, Alive alive) {
   FrameSentinel sentinel(alive);
   for (;;) {
     journal->note(label);
@@ -40,7 +45,7 @@ Routine everyFrame(Journal* journal, std::string label, bool* alive) {
   }
 }
 
-Routine stopsItselfOnTheThirdFrame(Component* owner, const RoutineId* self, Journal* journal, bool* alive) {
+Routine stopsItselfOnTheThirdFrame(Component* owner, const RoutineId* self, Journal* journal, Alive alive) {
   FrameSentinel sentinel(alive);
   for (int round = 1;; ++round) {
     journal->note("round");
@@ -52,7 +57,7 @@ Routine stopsItselfOnTheThirdFrame(Component* owner, const RoutineId* self, Jour
   }
 }
 
-Routine throwsOnSecondSegment(Journal* journal, bool* alive) {
+Routine throwsOnSecondSegment(Journal* journal, Alive alive) {
   FrameSentinel sentinel(alive);
   journal->note("first");
   co_await nextFrame();
@@ -64,7 +69,7 @@ Routine throwsAtOnce() {
   co_return;
 }
 
-Routine startsAnother(Component* owner, Journal* journal, bool* innerAlive) {
+Routine startsAnother(Component* owner, Journal* journal, Alive innerAlive) {
   co_await nextFrame();
   journal->note("outer:before");
   owner->startRoutine(everyFrame(journal, "inner", innerAlive));
@@ -86,15 +91,15 @@ TEST_F(RoutineTest, TheFirstSegmentRunsInsideStartRoutine) {
 }
 
 TEST_F(RoutineTest, ARoutineThatNeverWaitsEndsInsideStartRoutine) {
-  bool alive = false;
-  auto once = [](Journal* journal, bool* a) -> Routine {
+  auto alive = makeAlive();
+  auto once = [](Journal* journal, Alive a) -> Routine {
     FrameSentinel sentinel(a);
     journal->note("ran");
     co_return;
   };
-  owner.startRoutine(once(&journal, &alive));
+  owner.startRoutine(once(&journal, alive));
   EXPECT_EQ(journal.count("ran"), 1);
-  EXPECT_FALSE(alive);
+  EXPECT_FALSE(*alive);
 }
 
 struct WaitCase {
@@ -154,20 +159,20 @@ TEST_F(RoutineTest, WaitSecondsCountsFromTheAwaitNotFromTheStart) {
 }
 
 TEST_F(RoutineTest, ARoutineCanStopItselfAndEndsAtItsNextWait) {
-  bool alive = false;
+  auto alive = makeAlive();
   RoutineId id = 0;
-  id = owner.startRoutine(stopsItselfOnTheThirdFrame(&owner, &id, &journal, &alive));
+  id = owner.startRoutine(stopsItselfOnTheThirdFrame(&owner, &id, &journal, alive));
   runFrames(10);
   EXPECT_THAT(journal.framesOf("round"), ElementsAre(-1, 0, 1));
   EXPECT_EQ(journal.count("after stop"), 1);
-  EXPECT_FALSE(alive);
+  EXPECT_FALSE(*alive);
 }
 
 TEST_F(RoutineTest, ARoutineCanBeStoppedFromAnUpdateOrAnotherRoutine) {
-  bool aAlive = false, bAlive = false, cAlive = false;
-  const RoutineId a = owner.startRoutine(everyFrame(&journal, "a", &aAlive));
-  const RoutineId b = owner.startRoutine(everyFrame(&journal, "b", &bAlive));
-  owner.startRoutine(everyFrame(&journal, "c", &cAlive));
+  auto aAlive = makeAlive(), bAlive = makeAlive(), cAlive = makeAlive();
+  const RoutineId a = owner.startRoutine(everyFrame(&journal, "a", aAlive));
+  const RoutineId b = owner.startRoutine(everyFrame(&journal, "b", bAlive));
+  owner.startRoutine(everyFrame(&journal, "c", cAlive));
   owner.onUpdate = [&] {
     if (Time::frameCount() == 2) owner.stopRoutine(b);
   };
@@ -180,26 +185,26 @@ TEST_F(RoutineTest, ARoutineCanBeStoppedFromAnUpdateOrAnotherRoutine) {
   EXPECT_THAT(journal.framesOf("b"), ElementsAre(-1, 0, 1));
   EXPECT_EQ(journal.framesOf("a").back(), 3);
   EXPECT_EQ(journal.framesOf("c").back(), 7);
-  EXPECT_FALSE(aAlive);
-  EXPECT_FALSE(bAlive);
-  EXPECT_TRUE(cAlive);
+  EXPECT_FALSE(*aAlive);
+  EXPECT_FALSE(*bAlive);
+  EXPECT_TRUE(*cAlive);
   owner.stopRoutine(b);  // already ended: no effect
   owner.stopAllRoutines();
-  EXPECT_FALSE(cAlive);
+  EXPECT_FALSE(*cAlive);
   runFrames(2);
   EXPECT_EQ(journal.framesOf("c").back(), 7);
 }
 
 TEST_F(RoutineTest, AThrowingRoutineIsLoggedAndEndedAndTheOthersGoOn) {
-  bool failingAlive = false, otherAlive = false;
-  owner.startRoutine(throwsOnSecondSegment(&journal, &failingAlive));
-  owner.startRoutine(everyFrame(&journal, "other", &otherAlive));
+  auto failingAlive = makeAlive(), otherAlive = makeAlive();
+  owner.startRoutine(throwsOnSecondSegment(&journal, failingAlive));
+  owner.startRoutine(everyFrame(&journal, "other", otherAlive));
   runFrames(5);
   const auto failures = linesOf(LogKind::Exception, "routine broke");
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].trace, "Probe.routine\n");
-  EXPECT_FALSE(failingAlive);
-  EXPECT_TRUE(otherAlive);
+  EXPECT_FALSE(*failingAlive);
+  EXPECT_TRUE(*otherAlive);
   EXPECT_EQ(journal.count("other"), 6);
 }
 
@@ -218,26 +223,46 @@ TEST_F(RoutineTest, AThrowingWaitConditionIsLoggedOnceAndEndsTheRoutine) {
   EXPECT_EQ(journal.count("resumed"), 0);
 }
 
+Routine waitsOnShared(std::shared_ptr<bool> flag) {
+  // Named, not written inside the co_await: see waitUntil.
+  auto raised = [flag] { return *flag; };
+  co_await waitUntil(raised);
+}
+
+TEST_F(RoutineTest, AWaitConditionIsReleasedOnceWhenTheRoutineEndsOrIsStopped) {
+  auto finishing = std::make_shared<bool>(false);
+  auto stopped = std::make_shared<bool>(false);
+  owner.startRoutine(waitsOnShared(finishing));
+  const RoutineId second = owner.startRoutine(waitsOnShared(stopped));
+  runFrames(2);
+  EXPECT_GT(finishing.use_count(), 1);
+  *finishing = true;
+  owner.stopRoutine(second);
+  runFrames(2);
+  EXPECT_EQ(finishing.use_count(), 1);
+  EXPECT_EQ(stopped.use_count(), 1);
+}
+
 TEST_F(RoutineTest, RoutinesOfADestroyedComponentNeverResume) {
-  bool alive = false;
-  owner.startRoutine(everyFrame(&journal, "tick", &alive));
+  auto alive = makeAlive();
+  owner.startRoutine(everyFrame(&journal, "tick", alive));
   owner.startRoutine(waitOnce([] { return waitSeconds(1.0); }, &journal));
   runUntil(0.5);
   owner.object().destroy();
-  EXPECT_TRUE(alive);
+  EXPECT_TRUE(*alive);
   runUntil(2.0);
-  EXPECT_FALSE(alive);
+  EXPECT_FALSE(*alive);
   EXPECT_EQ(journal.framesOf("tick").back(), 31);  // the frame at whose end it was destroyed
   EXPECT_EQ(journal.count("resumed"), 0);
 }
 
 TEST_F(RoutineTest, ARoutineStartedByARoutineRunsItsFirstSegmentAtOnce) {
-  bool innerAlive = false;
-  owner.startRoutine(startsAnother(&owner, &journal, &innerAlive));
+  auto innerAlive = makeAlive();
+  owner.startRoutine(startsAnother(&owner, &journal, innerAlive));
   runFrames(4);
   EXPECT_THAT(journal.in(0), ElementsAre("outer:before", "inner", "outer:after"));
   EXPECT_THAT(journal.framesOf("inner"), ElementsAre(0, 1, 2, 3));
-  EXPECT_TRUE(innerAlive);
+  EXPECT_TRUE(*innerAlive);
 }
 
 }  // namespace
