@@ -19,7 +19,7 @@ class MainCanvas : public rs::Behaviour<MainCanvas> {
   /// The scene's HUD; set when it is created.
   static inline MainCanvas* Instance = nullptr;
 
-  // Display widgets, wired by the scene assembly (they live as long as the HUD).
+  // Display widgets, wired by buildRideHud (RideHud.h); children of the HUD, they live as long as it does.
   rs::Text* time = nullptr;
   rs::Text* secondText = nullptr;
   rs::Text* playerSpeed = nullptr;
