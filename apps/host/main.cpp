@@ -8,6 +8,7 @@
 
 #include "HostOutput.h"
 #include "Module.h"
+#include "RideCommand.h"
 #include "ScriptRunner.h"
 #include "platform/Log.h"
 
@@ -89,7 +90,14 @@ int main(int argc, char** argv) {
   addCommon(app, common);
   std::string scriptPath;
   app.add_option("SCRIPT", scriptPath, "host script, or - for standard input");
+  RideOptions ride;
+  CLI::App* rideCommand = addRideCommand(app, ride);
   CLI11_PARSE(app, argc, argv);
+  if (rideCommand->parsed()) {
+    ride.realtime = common.realtime;
+    ride.log = common.log;
+    return runRide(ride, settingsFrom(common));
+  }
   if (scriptPath.empty()) {
     std::cerr << app.help();
     return 2;

@@ -132,22 +132,29 @@ void Engine::runPollers() {
 }
 
 void Engine::runStarts() {
+  if (activationSeen_) {
+    activationSeen_ = false;
+    pendingStart_.insert(pendingStart_.end(), dormant_.begin(), dormant_.end());
+    dormant_.clear();
+  }
+  // start() may create components or activate objects: keep going until nothing new can start.
   while (!pendingStart_.empty()) {
     auto batch = std::move(pendingStart_);
     pendingStart_.clear();
     for (Component* c : batch) {
       if (c->destroyed_ || c->started_) continue;
       if (!c->object().activeInHierarchy()) {
-        pendingStart_.push_back(c);  // starts once its object is active
+        dormant_.push_back(c);  // starts once its object is active
         continue;
       }
       c->started_ = true;
       guarded(c->typeName(), "start", [c] { c->start(); });
     }
-    // Components whose objects are still inactive wait for a later frame.
-    if (std::all_of(pendingStart_.begin(), pendingStart_.end(),
-                    [](Component* c) { return !c->object().activeInHierarchy(); }))
-      break;
+    if (activationSeen_) {
+      activationSeen_ = false;
+      pendingStart_.insert(pendingStart_.end(), dormant_.begin(), dormant_.end());
+      dormant_.clear();
+    }
   }
 }
 
@@ -418,6 +425,7 @@ void Engine::unregister(Component& component) {
   for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
     std::replace(list->begin(), list->end(), &component, static_cast<Component*>(nullptr));
   std::erase(pendingStart_, &component);
+  std::erase(dormant_, &component);
 }
 
 void Engine::destroyNow(SceneObject& object) {

@@ -60,6 +60,8 @@ class Engine {
 
   // Used by the platform layer.
   void registerComponent(Component& component);
+  /// An object became active: components waiting for it may start.
+  void noteActivation() { activationSeen_ = true; }
   void scheduleTimer(Component& owner, const std::string& op, double delay, double rate);
   void scheduleAction(double delay, std::function<void()> action);
   void cancelTimers(std::uint64_t componentId, const std::string* op);
@@ -154,6 +156,8 @@ class Engine {
   std::vector<Component*> lateUpdaters_;
   std::unordered_map<std::uint64_t, Component*> byId_;
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> dormant_;  // not started: their objects were inactive when last looked at
+  bool activationSeen_ = false;
   std::uint64_t nextComponentId_ = 1;
 
   std::vector<Timer> timers_;

@@ -57,6 +57,12 @@ SceneObject* SceneObject::findWithTag(std::string_view tag) {
   return nullptr;
 }
 
+void SceneObject::setActive(bool active) {
+  // Components waiting on an inactive object are looked at again only after something became active.
+  if (active && !active_) Engine::get().noteActivation();
+  active_ = active;
+}
+
 bool SceneObject::activeInHierarchy() const {
   for (const SceneObject* o = this; o; o = o->parent_)
     if (!o->active_) return false;
@@ -132,6 +138,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
   const glm::vec3 worldPosition = position();
   const glm::quat worldRotation = rotation();
   Scene* scene = parent ? parent->scene_ : (scene_ ? scene_ : &Engine::get().creationScene());
+  Engine::get().noteActivation();  // a new parent may make the object active in the hierarchy
   auto self = detach();
   parent_ = parent;
   if (parent) {

@@ -35,7 +35,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
 
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;
-  void setActive(bool active) { active_ = active; }
+  void setActive(bool active);
 
   // Transform. Local values are relative to the parent; world values combine the chain of parents.
   glm::vec3 localPosition{0.0f};

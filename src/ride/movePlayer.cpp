@@ -12,7 +12,6 @@
 #include "platform/Animator.h"
 #include "platform/Log.h"
 #include "platform/PathFollower.h"
-#include "platform/SceneManager.h"
 #include "platform/Scene.h"
 #include "platform/Widgets.h"
 #include "ride/Init.h"
@@ -168,7 +167,8 @@ void movePlayer::changeToVr() {
 }
 
 rs::Routine movePlayer::switchToVr() {
-  const std::string scene = rs::SceneManager::activeScene().name();
+  // The scene the mover belongs to: while it is being created that scene is not the active one yet.
+  const std::string scene = object().scene() ? object().scene()->name() : std::string();
   co_await rs::waitSeconds(kVrSwitchDelay);
   rs::SceneObject* rider = playerObj.get();
   rs::SceneObject* rig = VrCamera.get();

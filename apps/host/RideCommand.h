@@ -1,0 +1,41 @@
+// `ridescene-host ride`: the host app of one whole scenery-ride workout, with the built-in rider on the machine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "Module.h"
+
+struct RideOptions {
+  /// The host's scene number of a scenery ride ("12" is "bike1").
+  std::string scene = "12";
+  double minutes = 5.0;
+  /// Speed the rider rides around, km/h ("km") or mph ("mi").
+  double speed = 20.0;
+  std::string unit = "km";
+  bool machineClock = false;
+  bool resistanceControl = false;
+  /// The user info the host sends: account id, nickname, picture URL, token, device type; empty: a demo user.
+  std::string user;
+  /// End with the user's confirmed exit instead of the machine's stop.
+  bool exit = false;
+  /// Pace frames to the wall clock.
+  bool realtime = false;
+  /// Copy log lines to standard error.
+  bool log = false;
+  std::uint32_t riderSeed = 1;
+};
+
+/// Adds the subcommand `ride` and its options to `app`; the options land in `options`.
+CLI::App* addRideCommand(CLI::App& app, RideOptions& options);
+
+/// Empty when the options can be ridden, else the reason.
+std::string checkRideOptions(const RideOptions& options);
+
+/// Runs the workout and prints the host's JSON lines on standard output, the last one
+/// {"t":..,"record":{...}} with the record panel's texts (null when no record was shown). Returns the exit status:
+/// 0 when the workout ended, 1 when it did not (the scene never began, or it did not end in time), 2 for options
+/// that cannot be ridden.
+int runRide(const RideOptions& options, const ModuleSettings& settings);
