@@ -15,6 +15,14 @@ for _ in $(seq 100); do grep -q '^listening' "$work/peer.out" 2>/dev/null && bre
 port="$(awk '/^listening/ {print $2}' "$work/peer.out")"
 api="http://127.0.0.1:${port}/pedalix/new/api"
 
-"$host" --data-dir "$work/data" --api-url "$api" examples/visit.script
-echo "--- outLog.txt"
-cat "$work/data/outLog.txt"
+# One whole workout: the host's scene number 12 opens "bike1"; the built-in rider rides five minutes at about
+# 20 km/h, the machine stops, the record panel shows and the record is uploaded.
+"$host" ride --scene 12 --minutes 5 --speed 20 --data-dir "$work/data" --api-url "$api" >"$work/ride.jsonl"
+grep -E '"host"|"scene"|"record"' "$work/ride.jsonl"
+echo "--- the record the sport-data service received"
+node -e '
+  for (const line of require("fs").readFileSync(process.argv[1], "utf8").split("\n").filter(Boolean)) {
+    const record = JSON.parse(line);
+    console.log("authorization: " + (record.headers.authorization ? "Bearer (present)" : "missing"));
+    for (const [key, value] of record.form) console.log(key + " = " + value);
+  }' "$work/records.jsonl"
