@@ -31,19 +31,13 @@ rs::Slider& addLoadingBar(rs::Canvas& canvas, const char* caption) {
   return bar;
 }
 
-void buildLoading() {
+/// A loading screen: the bridge, a bar, and the component of type T that moves it.
+template <class T>
+void buildLoadingScreen() {
   addAppToScene();
   rs::Canvas& canvas = addCanvas();
   rs::Slider& bar = addLoadingBar(canvas, "加载中...");
-  auto& loading = rs::SceneObject::create("Loading").addComponent<Loading>();
-  loading.loadingSlider = &bar;
-}
-
-void buildLoadingScene() {
-  addAppToScene();
-  rs::Canvas& canvas = addCanvas();
-  rs::Slider& bar = addLoadingBar(canvas, "加载中...");
-  auto& loading = rs::SceneObject::create("LoadingScene").addComponent<LoadingScene>();
+  auto& loading = rs::SceneObject::create(T::kTypeName).template addComponent<T>();
   loading.loadingSlider = &bar;
 }
 
@@ -73,8 +67,8 @@ const std::vector<std::string>& knownSceneNames() {
 
 void registerBridgeScenes() {
   for (const auto& name : knownSceneNames()) rs::SceneManager::registerScene(name, [] { addAppToScene(); });
-  rs::SceneManager::registerScene("loading", buildLoading);
-  rs::SceneManager::registerScene("loadingScene", buildLoadingScene);
+  rs::SceneManager::registerScene("loading", buildLoadingScreen<Loading>);
+  rs::SceneManager::registerScene("loadingScene", buildLoadingScreen<LoadingScene>);
   rs::SceneManager::registerScene("AppLoading", buildAppLoading);
   // What the host's view needs to keep across scenes sits under the persistent "FlutterManager" holder.
   rs::Resources::add("Prefabs/FlutterManager", [](rs::SceneObject& root) {

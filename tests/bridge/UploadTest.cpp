@@ -28,16 +28,6 @@ class UploadTest : public ModuleFixture {
     call("AppToScene", "obtainUserInfo", account + ",Rider" + account + ",http://pics/a.jpg," + token + ",bike");
     pump([] { return true; }, 0.05);
   }
-  /// Runs frames in real time until `done` holds (true) or `seconds` pass (false).
-  bool pump(const std::function<bool()>& done, double seconds = 8) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    do {
-      module->frame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    } while (std::chrono::steady_clock::now() < until);
-    return false;
-  }
   bool arrived(std::size_t count) {
     return pump([&] { return peer.records().size() >= count && SportDataUploader::inFlight() == 0; });
   }

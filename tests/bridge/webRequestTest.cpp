@@ -19,16 +19,6 @@ class webRequestTest : public ModuleFixture {
     ModuleFixture::SetUp();
     runUntil(0.1);
   }
-  /// Runs frames in real time until `done` holds or `seconds` pass.
-  bool pump(const std::function<bool()>& done, double seconds = 5) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    do {
-      module->frame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    } while (std::chrono::steady_clock::now() < until);
-    return false;
-  }
   rs::test::PeerProcess peer;
 };
 

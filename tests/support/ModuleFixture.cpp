@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/Engine.h"
 #include "platform/Scene.h"
@@ -47,6 +49,16 @@ void ModuleFixture::call(const std::string& object, const std::string& operation
 
 void ModuleFixture::runUntil(double seconds) { module->runUntil(seconds); }
 void ModuleFixture::runFor(double seconds) { module->runUntil(module->time() + seconds); }
+bool ModuleFixture::pump(const std::function<bool()>& done, double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  do {
+    module->frame();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
 double ModuleFixture::now() const { return module->time(); }
 
 std::vector<double> ModuleFixture::timesOf(const std::string& text) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,6 +33,8 @@ class ModuleFixture : public ::testing::Test {
   /// Runs frames until the clock reaches `seconds`.
   void runUntil(double seconds);
   void runFor(double seconds);
+  /// Runs frames paced by the wall clock (for network replies) until `done` holds (true) or `seconds` pass.
+  bool pump(const std::function<bool()>& done, double seconds = 8);
   double now() const;
 
   /// Messages to the host whose text is `text`.
