@@ -1,0 +1,58 @@
+// The persistent holders, the in-module loading screen and the routine runner.
+#include "bridge/ConfigP.h"
+#include "bridge/FlutterManager.h"
+#include "bridge/RoutineRunner.h"
+#include "platform/SceneManager.h"
+#include "platform/SceneObject.h"
+#include "support/ModuleFixture.h"
+
+namespace {
+
+class BridgeHoldersTest : public ModuleFixture {};
+
+TEST_F(BridgeHoldersTest, TheHostBridgeHolderAndItsResourceOutliveSceneLoads) {
+  runUntil(0.1);
+  rs::SceneObject* holder = rs::SceneObject::find("FlutterManager");
+  ASSERT_NE(holder, nullptr);
+  EXPECT_TRUE(holder->isPersistent());
+  EXPECT_NE(holder->findChild("FlutterManager(Clone)/HostView"), nullptr);
+  EXPECT_EQ(FlutterManager::Instance->et, 1);
+  rs::SceneManager::loadScene("AppLoading");
+  runFor(0.1);
+  EXPECT_EQ(rs::SceneObject::find("FlutterManager"), holder);
+  EXPECT_EQ(&FlutterManager::instance(), FlutterManager::Instance);
+}
+
+TEST_F(BridgeHoldersTest, TheInModuleLoadingScreenLoadsTheChosenScene) {
+  runUntil(0.1);
+  ConfigP::loadSceneName = "bike2";
+  rs::SceneManager::loadScene("loadingScene");
+  runFor(0.05);
+  EXPECT_EQ(activeScene(), "loadingScene");
+  runFor(8);
+  EXPECT_EQ(scenes.back(), "bike2");
+}
+
+rs::Routine twoSteps(int& steps) {
+  ++steps;
+  co_await rs::waitSeconds(1.0);
+  ++steps;
+}
+
+TEST_F(BridgeHoldersTest, TheRoutineRunnerRunsToTheEndThenRemovesItsObject) {
+  runUntil(0.1);
+  int steps = 0;
+  RoutineRunner::DestroyWhenComplete(twoSteps(steps), true);
+  EXPECT_EQ(steps, 1);
+  rs::SceneObject* runner = rs::SceneObject::find("RoutineRunner");
+  ASSERT_NE(runner, nullptr);
+  EXPECT_TRUE(runner->isPersistent());
+  rs::SceneManager::loadScene("AppLoading");
+  runFor(0.5);
+  EXPECT_NE(rs::SceneObject::find("RoutineRunner"), nullptr) << "a persistent runner survives the scene load";
+  runFor(0.7);
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(rs::SceneObject::find("RoutineRunner"), nullptr);
+}
+
+}  // namespace
