@@ -1,0 +1,64 @@
+#include "ridescene/ridescene.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bridge/ConfigP.h"
+
+namespace {
+
+struct Received {
+  std::vector<std::string> messages;
+};
+
+void collect(const char* message, void* user) { static_cast<Received*>(user)->messages.emplace_back(message); }
+
+rs_settings settingsIn(const std::string& dir) {
+  rs_settings settings;
+  rs_settings_default(&settings);
+  settings.data_dir = dir.c_str();
+  settings.seed = 3;
+  return settings;
+}
+
+TEST(CInterface, AHostDrivesTheModuleThroughTheCInterface) {
+  const std::string dir = (std::filesystem::temp_directory_path() / "ridescene-c-interface").string();
+  const rs_settings settings = settingsIn(dir);
+  rs_module* module = rs_module_create(&settings);
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(rs_module_create(&settings), nullptr) << "one module per process at a time";
+
+  Received received;
+  rs_module_set_host_callback(module, collect, &received);
+  rs_module_run_until(module, 1.6);
+  EXPECT_EQ(received.messages, std::vector<std::string>{"loadSceneType"});
+  EXPECT_NEAR(rs_module_time(module), 1.6, 1.0 / 60);
+
+  EXPECT_EQ(rs_module_call(module, "AppToScene", "obtainUserInfo", "5,Cleo,http://p/c.jpg,tok,boat"), 0);
+  EXPECT_EQ(rs_module_call(module, nullptr, "x", "y"), -1);
+  EXPECT_EQ(rs_module_call(module, "AppToScene", "obtainSceneType", nullptr), 0);
+  rs_module_frame(module);
+  EXPECT_EQ(ConfigP::nickName, "Cleo");
+  rs_module_destroy(module);
+
+  rs_module* fresh = rs_module_create(&settings);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(ConfigP::nickName, "兑换成功v") << "a new module starts from fresh shared state";
+  EXPECT_EQ(ConfigP::deviceType, "bike");
+  rs_module_destroy(fresh);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(CInterface, NullHandlesAreHarmless) {
+  rs_module_frame(nullptr);
+  rs_module_run_until(nullptr, 5);
+  rs_module_destroy(nullptr);
+  rs_settings_default(nullptr);
+  EXPECT_EQ(rs_module_time(nullptr), 0.0);
+  EXPECT_EQ(rs_module_call(nullptr, "a", "b", "c"), -1);
+}
+
+}  // namespace
