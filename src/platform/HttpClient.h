@@ -28,7 +28,7 @@ struct HttpOptions {
 /// that frame socket calls and libcurl work (about 0.1 ms on loopback), so requests beyond `maxActive`
 /// wait in the order they were made and begin as earlier ones end; the wait counts toward their time-out.
 struct HttpClientLimits {
-  std::size_t maxActive = 2;         ///< requests libcurl runs at once (and so at most this many connections)
+  std::size_t maxActive = 1;         ///< requests libcurl runs at once (and so at most this many connections)
   std::size_t maxStartsPerPoll = 1;  ///< waiting requests one poll() begins
 };
 
