@@ -124,3 +124,5 @@ std::size_t SportDataUploader::storedCount(const std::string& accountId) {
 }
 
 std::size_t SportDataUploader::inFlight() { return uploads().client ? uploads().client->inFlight() : 0; }
+
+rs::Database* SportDataUploader::database() { return uploads().database.get(); }

@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+namespace rs {
+class Database;
+}
+
 class SportDataUploader {
  public:
   using Form = std::vector<std::pair<std::string, std::string>>;
@@ -25,4 +29,6 @@ class SportDataUploader {
   static std::size_t storedCount(const std::string& accountId = {});
   /// Posts running now.
   static std::size_t inFlight();
+  /// The store's database while the uploader is open (null otherwise); tests use it to fill the disk.
+  static rs::Database* database();
 };

@@ -32,7 +32,7 @@ class Log {
   /// Drops every receiver and the call context (module teardown).
   static void reset();
 
-  /// The calls currently running, innermost last ("MainCanvas.showRecordPanal"); the stack trace.
+  /// The calls currently running, innermost first ("MainCanvas.showRecordPanal"), one a line: the stack trace.
   static std::string stackTrace();
 
  private:

@@ -6,6 +6,7 @@
 #include "bridge/AppToScene.h"
 #include "bridge/ConfigP.h"
 #include "bridge/SportDataUploader.h"
+#include "platform/Database.h"
 #include "platform/HttpClient.h"
 #include "support/ModuleFixture.h"
 #include "support/PeerProcess.h"
@@ -107,6 +108,18 @@ TEST_F(UploadTest, TwoFailedWorkoutsBothArriveWithTheirOwnHeartData) {
   EXPECT_EQ(SportDataUploader::storedCount(), 0u);
 }
 
+TEST_F(UploadTest, AnUnansweredUploadEndsAfterTenSecondsAndIsKept) {
+  ASSERT_TRUE(peer.setMode("stall", 1));
+  const auto started = std::chrono::steady_clock::now();
+  workout("2", 0);
+  ASSERT_TRUE(pump([] { return SportDataUploader::inFlight() == 0; }, 14));
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(9));
+  EXPECT_EQ(SportDataUploader::storedCount("77"), 1u);
+  SportDataUploader::uploadLocalData();
+  ASSERT_TRUE(arrived(1));
+  EXPECT_EQ(SportDataUploader::storedCount(), 0u);
+}
+
 TEST_F(UploadTest, AnUploadOutlivesASceneChange) {
   workout("5", 0);
   AppToScene::tellAppBack();
@@ -154,6 +167,21 @@ TEST_F(UploadTest, AnInvalidBaseUrlFailsAndKeepsTheRecord) {
   workout("8", 0);
   ASSERT_TRUE(pump([] { return SportDataUploader::inFlight() == 0; }));
   EXPECT_EQ(SportDataUploader::storedCount(), 1u);
+}
+
+TEST_F(UploadTest, AWorkoutThatCannotBeStoredStillGoesOutAndTheFailureIsLogged) {
+  rs::Database* db = SportDataUploader::database();
+  ASSERT_NE(db, nullptr);
+  // No page more than the file has now: the next write finds the disk full.
+  auto pages = db->prepare("PRAGMA page_count");
+  ASSERT_TRUE(pages.step());
+  ASSERT_TRUE(db->exec("PRAGMA max_page_count = " + std::to_string(pages.columnInt(0))));
+  workout(std::string(64 * 1024, '9'), 0);
+  ASSERT_TRUE(arrived(1));
+  EXPECT_EQ(SportDataUploader::storedCount(), 0u);
+  bool loggedFailure = false;
+  for (const auto& [line, kind] : logLines) loggedFailure |= kind == rs::LogKind::Error;
+  EXPECT_TRUE(loggedFailure);
 }
 
 TEST_F(UploadTest, ACorruptStoreIsMovedAsideAndTheNextWorkoutIsStillKept) {
