@@ -1,4 +1,6 @@
 // The persistent holders, the in-module loading screen and the routine runner.
+#include "bridge/AppToScene.h"
+#include "bridge/BridgeScenes.h"
 #include "bridge/ConfigP.h"
 #include "bridge/FlutterManager.h"
 #include "bridge/RoutineRunner.h"
@@ -31,6 +33,18 @@ TEST_F(BridgeHoldersTest, TheInModuleLoadingScreenLoadsTheChosenScene) {
   EXPECT_EQ(activeScene(), "loadingScene");
   runFor(8);
   EXPECT_EQ(scenes.back(), "bike2");
+}
+
+TEST_F(BridgeHoldersTest, EverySceneTheModuleKnowsLoadsWithItsBridgeObject) {
+  runUntil(0.1);
+  for (const auto& name : knownSceneNames()) {
+    ASSERT_TRUE(rs::SceneManager::loadScene(name)) << name;
+    runFor(0.05);
+    EXPECT_EQ(activeScene(), name);
+    rs::SceneObject* bridge = rs::SceneObject::find("AppToScene");
+    ASSERT_NE(bridge, nullptr) << name;
+    EXPECT_NE(bridge->getComponent<AppToScene>(), nullptr) << name;
+  }
 }
 
 rs::Routine twoSteps(int& steps) {
