@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Module.h"
+#include "bridge/SportDataUploader.h"
 #include "StateDump.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -74,7 +75,19 @@ void ScriptRunner::run(std::istream& script) {
   int number = 0;
   while (std::getline(script, line)) {
     ++number;
-    if (!runLine(line, number)) return;
+    if (!runLine(line, number)) break;
+  }
+  finishUploads();
+}
+
+void ScriptRunner::finishUploads() {
+  // A workout posted just before the end is delivered before the host closes the module (it would stay stored
+  // otherwise); the module clock does not move meanwhile.
+  constexpr double kUploadWallSeconds = 12.0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kUploadWallSeconds);
+  while (SportDataUploader::inFlight() > 0 && std::chrono::steady_clock::now() < until) {
+    SportDataUploader::poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 

@@ -123,6 +123,10 @@ std::size_t SportDataUploader::storedCount(const std::string& accountId) {
   return u.store->pendingFor(accountId, WorkoutRecordStore::InFlight::Include).size();
 }
 
+void SportDataUploader::poll() {
+  if (uploads().client) uploads().client->poll();
+}
+
 std::size_t SportDataUploader::inFlight() { return uploads().client ? uploads().client->inFlight() : 0; }
 
 rs::Database* SportDataUploader::database() { return uploads().database.get(); }

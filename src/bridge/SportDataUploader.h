@@ -29,6 +29,8 @@ class SportDataUploader {
   static std::size_t storedCount(const std::string& accountId = {});
   /// Posts running now.
   static std::size_t inFlight();
+  /// Polls the posts once, outside a frame (a host finishing its run); the engine polls them every frame.
+  static void poll();
   /// The store's database while the uploader is open (null otherwise); tests use it to fill the disk.
   static rs::Database* database();
 };
