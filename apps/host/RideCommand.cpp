@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "HostOutput.h"
+#include "PendingUploads.h"
 #include "RiderSimulator.h"
 #include "StateDump.h"
-#include "bridge/SportDataUploader.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Widgets.h"
@@ -24,9 +24,8 @@ constexpr double kEndWait = 600.0;
 // The user looks at the final ranking this long before opening the record panel, and at the exit dialog before
 // confirming.
 constexpr double kReadSeconds = 2.0;
-// After the record panel shows, the host stays this long for the upload, then as long as posts run (wall clock).
+// After the record panel shows, the host stays this long before it delivers the posts still running.
 constexpr double kSettleSeconds = 3.0;
-constexpr double kUploadWallSeconds = 15.0;
 
 const std::set<std::string>& rideSceneNumbers() {
   static const std::set<std::string> numbers = {"3", "4", "7", "8", "12", "13", "14", "16", "17"};
@@ -204,21 +203,13 @@ class RideHost {
   int finish(bool withRecord) {
     nlohmann::ordered_json record = nullptr;
     if (withRecord) {
-      waitForUpload();
+      deliverPendingUploads();
       record = nlohmann::ordered_json::object();
       for (const char* name : {"recordTime", "recordSpeed", "recordCalorie", "recordDistance", "endPanelPlayerName"})
         record[name] = textOf(name);
     }
     output_.line(module_.time(), "record", record);
     return 0;
-  }
-
-  void waitForUpload() {
-    const auto until = Clock::now() + std::chrono::duration<double>(kUploadWallSeconds);
-    while (SportDataUploader::inFlight() > 0 && Clock::now() < until) {
-      frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
   }
 
   int fail(const std::string& reason) {

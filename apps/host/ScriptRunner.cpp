@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Module.h"
-#include "bridge/SportDataUploader.h"
+#include "PendingUploads.h"
 #include "StateDump.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -77,19 +77,10 @@ void ScriptRunner::run(std::istream& script) {
     ++number;
     if (!runLine(line, number)) break;
   }
-  finishUploads();
+  // A workout posted just before the end is delivered before the host closes the module.
+  deliverPendingUploads();
 }
 
-void ScriptRunner::finishUploads() {
-  // A workout posted just before the end is delivered before the host closes the module (it would stay stored
-  // otherwise); the module clock does not move meanwhile.
-  constexpr double kUploadWallSeconds = 12.0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kUploadWallSeconds);
-  while (SportDataUploader::inFlight() > 0 && std::chrono::steady_clock::now() < until) {
-    SportDataUploader::poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
 
 void ScriptRunner::advanceTo(double seconds) {
   if (!options_.realtime) {

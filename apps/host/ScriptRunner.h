@@ -36,7 +36,6 @@ class ScriptRunner {
 
  private:
   void pointer(const std::string& command, const std::string& widget, int number);
-  void finishUploads();
   Module& module_;
   HostOutput& output_;
   RunnerOptions options_;

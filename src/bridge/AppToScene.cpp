@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridge/ConfigP.h"
+#include "bridge/ConvertTool.h"
 #include "bridge/Loading.h"
 #include "bridge/SportDataUploader.h"
 #include "platform/HostChannel.h"
@@ -15,14 +16,8 @@
 namespace {
 
 std::vector<std::string> splitFields(const std::string& text) {
-  std::vector<std::string> fields;
-  std::size_t begin = 0;
-  while (true) {
-    const auto comma = text.find(',', begin);
-    fields.push_back(text.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin));
-    if (comma == std::string::npos) return fields;
-    begin = comma + 1;
-  }
+  const auto pieces = ConvertTool::Split(text, ',');
+  return {pieces.begin(), pieces.end()};
 }
 
 std::string lower(std::string text) {

@@ -1,6 +1,7 @@
 #include "bridge/EquipmentRecord.h"
 
 #include "bridge/ConfigP.h"
+#include "bridge/ConvertTool.h"
 #include "bridge/TextFormat.h"
 #include "platform/SceneObject.h"
 #include "platform/Widgets.h"
@@ -19,13 +20,7 @@ void setLabels(const std::vector<rs::Text*>& labels, const char* text) {
 }  // namespace
 
 EquipmentRecord::EquipmentRecord(std::string_view text) {
-  std::size_t begin = 0;
-  while (true) {
-    const auto comma = text.find(',', begin);
-    fields_.emplace_back(text.substr(begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin));
-    if (comma == std::string_view::npos) return;
-    begin = comma + 1;
-  }
+  for (std::string_view piece : ConvertTool::Split(text, ',')) fields_.emplace_back(piece);
 }
 
 const std::string& EquipmentRecord::field(std::size_t index) const {

@@ -4,15 +4,13 @@
 
 #include "bridge/ConfigP.h"
 #include "bridge/WorkoutRecordStore.h"
+#include "bridge/webRequest.h"
 #include "platform/Database.h"
 #include "platform/Engine.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 
 namespace {
-
-constexpr double kPostTimeout = 10.0;
-constexpr long kMaxRedirects = 3;
 
 // Uploads belong to the module, not to a scene: a scene load neither cancels them nor drops their outcome.
 struct Uploads {
@@ -33,10 +31,7 @@ using Done = std::function<void(bool delivered)>;
 void post(const SportDataUploader::Form& form, Done done) {
   auto& u = uploads();
   if (!u.client) return;
-  rs::HttpOptions options;
-  options.timeoutSeconds = kPostTimeout;
-  options.maxRedirects = kMaxRedirects;
-  u.client->post(Config::saveUserSportData, form, {"Authorization: Bearer " + ConfigP::token}, options,
+  u.client->post(Config::saveUserSportData, form, {webRequest::bearerHeader(ConfigP::token)}, webRequest::postOptions(),
                  [done = std::move(done)](const rs::HttpResponse& response) {
                    if (!response.succeeded())
                      rs::Log::warning("上传运动数据失败: " +

@@ -40,12 +40,18 @@ void webRequest::onDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void webRequest::Post(const std::string& serverURL, const rs::FormFields& lstformData, PostResult actionResult,
-                      const std::string& token) {
+rs::HttpOptions webRequest::postOptions() {
   rs::HttpOptions options;
   options.timeoutSeconds = kPostTimeout;
   options.maxRedirects = kMaxRedirects;
-  client_.post(serverURL, lstformData, {"Authorization: Bearer " + token}, options,
+  return options;
+}
+
+std::string webRequest::bearerHeader(const std::string& token) { return "Authorization: Bearer " + token; }
+
+void webRequest::Post(const std::string& serverURL, const rs::FormFields& lstformData, PostResult actionResult,
+                      const std::string& token) {
+  client_.post(serverURL, lstformData, {bearerHeader(token)}, postOptions(),
                [result = std::move(actionResult)](const rs::HttpResponse& response) {
                  if (result) result(response);
                });

@@ -25,6 +25,11 @@ class webRequest : public rs::Behaviour<webRequest> {
   static constexpr std::size_t kMaxPictureBytes = 8u << 20;
   static constexpr int kMaxPictureSide = 4096;
 
+  /// Options of every form post: a 10 s time-out and at most 3 redirects.
+  static rs::HttpOptions postOptions();
+  /// The header that carries the user's token.
+  static std::string bearerHeader(const std::string& token);
+
   using PostResult = std::function<void(const rs::HttpResponse&)>;
   using TextureResult = std::function<void(std::shared_ptr<const rs::Texture>)>;
 

@@ -1,0 +1,14 @@
+#include "PendingUploads.h"
+
+#include <chrono>
+#include <thread>
+
+#include "bridge/SportDataUploader.h"
+
+void deliverPendingUploads(double wallSeconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+  while (SportDataUploader::inFlight() > 0 && std::chrono::steady_clock::now() < until) {
+    SportDataUploader::poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
