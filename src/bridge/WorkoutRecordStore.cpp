@@ -2,7 +2,27 @@
 
 #include "platform/Log.h"
 
-WorkoutRecordStore::WorkoutRecordStore(rs::Database& db) : db_(db) {}
+namespace {
+
+// Workouts waiting for their upload; AUTOINCREMENT keeps ids growing in insertion order, never reused.
+constexpr const char* kTables =
+    "CREATE TABLE IF NOT EXISTS workout_record ("
+    "  id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    "  account_id TEXT NOT NULL"
+    ");"
+    "CREATE TABLE IF NOT EXISTS workout_record_field ("
+    "  record_id INTEGER NOT NULL REFERENCES workout_record(id) ON DELETE CASCADE,"
+    "  position INTEGER NOT NULL,"
+    "  key TEXT NOT NULL,"
+    "  value TEXT NOT NULL,"
+    "  PRIMARY KEY (record_id, position)"
+    ") WITHOUT ROWID;";
+
+}  // namespace
+
+// The tables are made here, not by the database: the store file knows no workout of its own. A failure is logged
+// by the database, and every later call then fails the same way.
+WorkoutRecordStore::WorkoutRecordStore(rs::Database& db) : db_(db) { db_.exec(kTables); }
 
 std::optional<std::int64_t> WorkoutRecordStore::add(const std::string& accountId, const Fields& fields) {
   const auto id = insertRecord(accountId, fields);

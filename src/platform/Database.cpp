@@ -22,18 +22,6 @@ constexpr std::array<const char*, Database::schemaVersion> kSchemaSteps = {
     "CREATE TABLE IF NOT EXISTS kv ("
     "  key TEXT PRIMARY KEY NOT NULL,"
     "  value TEXT NOT NULL"
-    ") WITHOUT ROWID;"
-    // Workouts waiting for their upload; AUTOINCREMENT keeps ids growing in insertion order, never reused.
-    "CREATE TABLE IF NOT EXISTS workout_record ("
-    "  id INTEGER PRIMARY KEY AUTOINCREMENT,"
-    "  account_id TEXT NOT NULL"
-    ");"
-    "CREATE TABLE IF NOT EXISTS workout_record_field ("
-    "  record_id INTEGER NOT NULL REFERENCES workout_record(id) ON DELETE CASCADE,"
-    "  position INTEGER NOT NULL,"
-    "  key TEXT NOT NULL,"
-    "  value TEXT NOT NULL,"
-    "  PRIMARY KEY (record_id, position)"
     ") WITHOUT ROWID;",
 };
 
