@@ -4,7 +4,7 @@
 
 #include "bridge/AppToScene.h"
 #include "bridge/BridgeScenes.h"
-#include "fishing/FishSound.h"
+#include "platform/AudioSource.h"
 #include "fishing/fishGameCtrl.h"
 #include "fishing/fishItem.h"
 #include "fishing/waterPItem.h"
@@ -48,7 +48,7 @@ void buildFish(rs::SceneObject& root, const FishLook& look) {
   auto& item = root.addComponent<fishItem>(look.fishType);
   root.addComponent<rs::Rigidbody>().isKinematic = true;
   root.addComponent<rs::Collider>().box({look.size.x, look.size.y, kDepth}).trigger();
-  root.addComponent<FishSound>().clip = look.clip;
+  root.addComponent<rs::AudioSource>().clip = look.clip;
   auto& picture = rs::SceneObject::create(fishItem::kPictureChild, &root).addComponent<rs::Image>();
   picture.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, look.size);
   picture.sprite = look.sprite;

@@ -1,6 +1,6 @@
 #include "fishing/fishItem.h"
 
-#include "fishing/FishSound.h"
+#include "platform/AudioSource.h"
 #include "fishing/PictureSpace.h"
 #include "fishing/fishGameCtrl.h"
 #include "platform/Physics.h"
@@ -71,7 +71,7 @@ void fishItem::onTriggerEnter(rs::SceneObject& other) {
     cancelInvoke("hideFishCode");
     invoke("hideFishCode", kCodeShownFor);
   }
-  if (auto* sound = object().getComponent<FishSound>()) sound->play();
+  if (auto* sound = object().getComponent<rs::AudioSource>()) sound->play();
   if (auto* game = fishGameCtrl::Instance) game->addCode(fishCode);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/SceneObject.h"
+#include "platform/AudioSource.h"
 #include "platform/Widget.h"
 #include "platform/Widgets.h"
 
@@ -17,12 +18,6 @@ namespace rs {
 struct Song {
   std::string title;
   double seconds = 0.0;  // length of the song, clock seconds
-};
-
-/// Where the sounds of an overlay are heard; while it is disabled the music plays on unheard.
-class AudioListener : public Component {
- public:
-  std::string_view typeName() const override { return "AudioListener"; }
 };
 
 class MusicPlayer : public Widget {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "fishing/FishSound.h"
+#include "platform/AudioSource.h"
 #include "fishing/FishingFixture.h"
 #include "platform/Physics.h"
 #include "platform/Widgets.h"
@@ -86,7 +86,7 @@ TEST_F(FishItemTest, AContactScoresShowsThePointsAndPlaysTheSound) {
     game().currentCode = c.before;
     rs::SceneObject& fish = spawn(c.templateIndex, 1);
     rs::ObjectRef ref(fish);
-    auto* sound = fish.getComponent<FishSound>();
+    auto* sound = fish.getComponent<rs::AudioSource>();
     EXPECT_FALSE(sound->isPlaying());
     EXPECT_FALSE(codeOf(fish).activeSelf());
 
@@ -119,7 +119,7 @@ TEST_F(FishItemTest, OnlyTheUserFishCounts) {
   EXPECT_EQ(game().currentCode, 40);
   EXPECT_TRUE(pictureShown(fish));
   EXPECT_FALSE(codeOf(fish).activeSelf());
-  EXPECT_FALSE(fish.getComponent<FishSound>()->isPlaying());
+  EXPECT_FALSE(fish.getComponent<rs::AudioSource>()->isPlaying());
 }
 
 TEST_F(FishItemTest, FishSwimLeftAtTheirSpeedAndGoPastTheLeftEdge) {
