@@ -5,8 +5,11 @@
 
 #include "Module.h"
 #include "bridge/EquipmentRecord.h"
+#include "overlay/ResistanceRule.h"
 #include "platform/SceneObject.h"
 #include "platform/Widgets.h"
+#include "workout/RecordRules.h"
+#include "workout/WorkoutSession.h"
 
 namespace {
 
@@ -17,8 +20,7 @@ void BM_ParseAndApplyRecord(benchmark::State& state) {
   module.runUntil(0.1);
   auto text = [](const char* name) { return &rs::SceneObject::create(name).addComponent<rs::Text>(); };
   RecordTargets targets;
-  std::string turns;
-  int maxHeart = 0;
+  WorkoutSession session;
   int seconds = 0;
   targets.speed = text("playerSpeed");
   targets.distance = text("distance");
@@ -26,8 +28,7 @@ void BM_ParseAndApplyRecord(benchmark::State& state) {
   targets.calorie = text("calorie");
   targets.heartRateValue = text("heartRateValue");
   targets.heartRateGroup = &rs::SceneObject::create("heartRate");
-  targets.turns = &turns;
-  targets.maxHeart = &maxHeart;
+  targets.session = &session;
   targets.speedUnitLabels = {text("kmhUnit"), text("EndKmhUnit")};
   targets.distanceUnitLabels = {text("kmUnit"), text("endKmUnit")};
   targets.cancelTime = [] {};
@@ -35,7 +36,7 @@ void BM_ParseAndApplyRecord(benchmark::State& state) {
   const std::string reading = "21.35,158.2,3.47,68,132,0,2231,612,14,42";
   for (auto _ : state) {
     EquipmentRecord record(reading);
-    RecordRules::resistance(record);
+    ResistanceRule::apply(record);
     benchmark::DoNotOptimize(record.speed());
     RecordRules::cadenceCalorieTurns(record, targets);
     RecordRules::heartRate(record, targets);

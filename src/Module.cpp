@@ -3,9 +3,11 @@
 #include <filesystem>
 
 #include "bridge/AppToScene.h"
+#include "bridge/BridgeHooks.h"
 #include "bridge/BridgeScenes.h"
 #include "bridge/ConfigP.h"
 #include "bridge/Logout.h"
+#include "bridge/SceneCatalogue.h"
 #include "bridge/SportDataUploader.h"
 #include "fishing/FishingScenes.h"
 #include "platform/Application.h"
@@ -14,7 +16,7 @@
 #include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/TextAsset.h"
-#include "ride/MusicOverlay.h"
+#include "overlay/MusicOverlay.h"
 #include "ride/RideScenes.h"
 
 namespace {
@@ -34,6 +36,8 @@ void resetSharedState(const ModuleSettings& settings) {
   roomUrl() = settings.roomBaseUrl.empty() ? Module::kDefaultRoomUrl : settings.roomBaseUrl;
   AppToScene::resetState();
   AppToScene::clearHandlers();
+  SceneCatalogue::clear();
+  BridgeHooks::clear();
   Logout::reset();
   rs::Screen::setSize(1080, 1920);
   rs::Screen::setOrientation(rs::ScreenOrientation::Portrait);

@@ -3,13 +3,13 @@
 #include <chrono>
 #include <deque>
 #include <iostream>
-#include <set>
 #include <thread>
 
 #include "HostOutput.h"
 #include "PendingUploads.h"
 #include "RiderSimulator.h"
 #include "StateDump.h"
+#include "bridge/SceneCatalogue.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Widgets.h"
@@ -27,12 +27,26 @@ constexpr double kReadSeconds = 2.0;
 // After the record panel shows, the host stays this long before it delivers the posts still running.
 constexpr double kSettleSeconds = 3.0;
 
-const std::set<std::string>& rideSceneNumbers() {
-  static const std::set<std::string> numbers = {"3", "4", "7", "8", "12", "13", "14", "16", "17"};
-  return numbers;
+/// The row of a scenery ride that host scene number `number` opens; null for any other number.
+const SceneRow* rideRow(const std::string& number) {
+  const SceneRow* row = SceneCatalogue::forNumber(number);
+  return row && row->activity == "ride" ? row : nullptr;
 }
 
-bool isRowingNumber(const std::string& scene) { return scene == "7" || scene == "8" || scene == "16" || scene == "17"; }
+/// The scenery rides' numbers, in the catalogue's order, for the usage text.
+std::string rideNumbers() {
+  std::string out;
+  for (const SceneRow& row : SceneCatalogue::rows()) {
+    if (row.activity != "ride") continue;
+    for (const SceneNumber& n : row.numbers) out += (out.empty() ? "" : ", ") + n.number;
+  }
+  return out;
+}
+
+bool isRowingNumber(const std::string& number) {
+  const SceneRow* row = rideRow(number);
+  return row && row->rowing();
+}
 
 /// The root of the API's server ("http://127.0.0.1:8780"), where the reference service also serves pictures.
 std::string serverRoot(const std::string& apiUrl) {
@@ -255,8 +269,11 @@ CLI::App* addRideCommand(CLI::App& app, RideOptions& o) {
 }
 
 std::string checkRideOptions(const RideOptions& options) {
-  if (!rideSceneNumbers().contains(options.scene))
-    return "scene must be the number of a scenery ride: 3, 4, 7, 8, 12, 13, 14, 16 or 17";
+  if (!rideRow(options.scene)) return "scene must be the number of a scenery ride: " + rideNumbers();
+  return checkRiderOptions(options);
+}
+
+std::string checkRiderOptions(const RideOptions& options) {
   RiderOptions rider;
   rider.minutes = options.minutes;
   rider.speed = options.speed;
@@ -265,12 +282,17 @@ std::string checkRideOptions(const RideOptions& options) {
 }
 
 int runRide(const RideOptions& options, const ModuleSettings& settings) {
-  if (const std::string problem = checkRideOptions(options); !problem.empty()) {
+  if (const std::string problem = checkRiderOptions(options); !problem.empty()) {
     std::cerr << "ride: " << problem << '\n';
     return 2;
   }
   HostOutput output(std::cout);
   Module module(settings);
+  // The module's scene catalogue knows which numbers open a scenery ride.
+  if (const std::string problem = checkRideOptions(options); !problem.empty()) {
+    std::cerr << "ride: " << problem << '\n';
+    return 2;
+  }
   if (options.log) {
     rs::Log::addReceiver([](const std::string& line, const std::string&, rs::LogKind kind) {
       std::cerr << "[" << rs::logKindName(kind) << "] " << line << '\n';

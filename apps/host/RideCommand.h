@@ -31,8 +31,10 @@ struct RideOptions {
 /// Adds the subcommand `ride` and its options to `app`; the options land in `options`.
 CLI::App* addRideCommand(CLI::App& app, RideOptions& options);
 
-/// Empty when the options can be ridden, else the reason.
+/// Empty when the options can be ridden, else the reason. Needs a live module (its scene catalogue).
 std::string checkRideOptions(const RideOptions& options);
+/// Empty when the built-in rider can ride the options (length, speed, unit), else the reason.
+std::string checkRiderOptions(const RideOptions& options);
 
 /// Runs the workout and prints the host's JSON lines on standard output, the last one
 /// {"t":..,"record":{...}} with the record panel's texts (null when no record was shown). Returns the exit status:

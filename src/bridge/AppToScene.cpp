@@ -4,14 +4,15 @@
 #include <cctype>
 #include <vector>
 
+#include "bridge/BridgeHooks.h"
 #include "bridge/ConfigP.h"
 #include "bridge/ConvertTool.h"
 #include "bridge/Loading.h"
+#include "bridge/SceneCatalogue.h"
 #include "bridge/SportDataUploader.h"
 #include "platform/HostChannel.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
-#include "ride/MusicManager.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ void setBleState(const std::string& state) {
   if (value == "true") AppToScene::bleConnectedState = true;
   if (value == "false") AppToScene::bleConnectedState = false;
 }
-
-bool isFreeRide(const std::string& scene) { return scene == "bikeRoom" || scene == "boatRoom"; }
 
 }  // namespace
 
@@ -65,23 +64,18 @@ void AppToScene::setHandler(const std::string& name, Handler handler) { handlers
 void AppToScene::clearHandlers() { handlers().clear(); }
 
 void AppToScene::resetState() {
-  Instance = nullptr;
+  Instance.clear();
   isObtainSceneType = false;
   bleConnectedState = false;
 }
 
-bool AppToScene::route(const std::string& name, const std::string& data) {
+void AppToScene::route(const std::string& name, const std::string& data) {
+  if (name.empty()) return;
   auto it = handlers().find(name);
-  if (it == handlers().end()) return false;
-  it->second(data);
-  return true;
+  if (it != handlers().end()) it->second(data);
 }
 
-AppToScene::~AppToScene() {
-  if (Instance == this) Instance = nullptr;
-}
-
-void AppToScene::start() { Instance = this; }
+void AppToScene::start() { Instance.publish(this); }
 
 void AppToScene::obtainUserInfo(const std::string& info) {
   const auto fields = splitFields(info);
@@ -119,31 +113,13 @@ void AppToScene::isReadyBack(const std::string&) {
   if (!rs::SceneManager::loadScene("loading")) rs::Log::info("error");
 }
 
+// The loaded scene's row of the scene catalogue says which handler takes the reading or the stop.
 void AppToScene::obtainBleData(const std::string& data) {
-  const std::string& scene = ConfigP::loadSceneName;
-  if (isFreeRide(scene)) {
-    route("FreeMotionMovePlayer.obtainDataByBLE", data);
-  } else if (scene != "Loading" && scene != "bikePkRoom" && scene != "boat5" && scene != "PropGameScene" &&
-             scene != "ARScene") {
-    route("movePlayer.obtainDataByApp", data);
-  }
-  if (scene == "bikePkRoom") route("pkInit.obtainDataByApp", data);
-  if (scene == "boat5") route("fishGameCtrl.obtainDataByApp", data);
-  if (scene == "PropGameScene") route("movePlayerProp.obtainDataByApp", data);
-  if (scene == "ARScene") route("ArInit.obtainDataByApp", data);
+  route(SceneCatalogue::readingsHandler(ConfigP::loadSceneName), data);
 }
 
 void AppToScene::deviceStopSport(const std::string& data) {
-  const std::string& scene = ConfigP::loadSceneName;
-  if (isFreeRide(scene)) {
-    route("FreeMotionUICtrl.exitRace", data);
-  } else if (scene == "bikePkRoom") {
-    route("pkInit.obtainDataByApp", data);
-  } else if (scene == "ARScene") {
-    route("ArInit.obtainDataByApp", data);
-  } else if (scene != "Loading" && scene != "boat5") {
-    route("MainCanvas.exitScence", data);
-  }
+  route(SceneCatalogue::stopHandler(ConfigP::loadSceneName), data);
 }
 
 void AppToScene::obtainBleState(const std::string& state) { setBleState(state); }
@@ -157,7 +133,7 @@ void AppToScene::tellBleChangeDrag(const std::string& drag) { rs::HostChannel::s
 
 void AppToScene::tellAppBack() {
   isObtainSceneType = false;
-  MusicManager::hideResistancePanels();
+  BridgeHooks::runBackToApp();
   rs::SceneManager::loadScene("loading");
   RaceConfig::socketId = "123";
   rs::HostChannel::send("backToApp");

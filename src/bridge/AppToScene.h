@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/InstanceRef.h"
 
 class AppToScene : public rs::Behaviour<AppToScene> {
  public:
@@ -13,18 +14,18 @@ class AppToScene : public rs::Behaviour<AppToScene> {
   static const std::vector<rs::Operation<AppToScene>>& operations();
 
   /// The live bridge; set when the component starts.
-  static inline AppToScene* Instance = nullptr;
+  static inline rs::InstanceRef<AppToScene> Instance;
   static inline bool isObtainSceneType = false;
   static inline bool bleConnectedState = false;
 
   /// A mode's reading or stop handler, reached by the name of its class operation
-  /// ("movePlayer.obtainDataByApp"); modes register theirs with their scenes. Absent handlers drop the call.
+  /// ("movePlayer.obtainDataByApp"); modes register theirs with their scenes, and the scene catalogue says which
+  /// handler serves the loaded scene. Absent handlers drop the call.
   using Handler = std::function<void(const std::string&)>;
   static void setHandler(const std::string& name, Handler handler);
   static void clearHandlers();
   static void resetState();
 
-  ~AppToScene() override;
   void start() override;
 
   // Inbound operations (called by the host by name).
@@ -48,5 +49,5 @@ class AppToScene : public rs::Behaviour<AppToScene> {
 
  private:
   static std::map<std::string, Handler>& handlers();
-  static bool route(const std::string& name, const std::string& data);
+  static void route(const std::string& name, const std::string& data);
 };

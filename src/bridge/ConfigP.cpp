@@ -75,19 +75,16 @@ std::vector<std::pair<std::string, std::string>> Config::fields() {
           {"Config.saveUserSportData", saveUserSportData}};
 }
 
-void Config::postSportData(const std::string& startTime, const std::string& sumMileage, const std::string& sumCalorie,
-                           const std::string& deviceType, const std::string& sumDuration, const std::string& turns,
-                           const std::string& paceList, const std::string& rpmList, const std::string& heartList,
-                           int maxHeart) {
-  // The wire order: "sumDuration" comes before "sumCalorie" although the parameters run the other way.
-  SportDataUploader::Form form = {{"accountId", ConfigP::accountId}, {"startTime", startTime},
-                                  {"sumMileage", sumMileage},       {"sumDuration", sumDuration},
-                                  {"sumCalorie", sumCalorie},       {"deviceType", deviceType},
-                                  {"turns", turns},                 {"paceList", paceList},
-                                  {"rpmList", rpmList}};
-  if (maxHeart > 50) {
-    form.emplace_back("heartList", heartList);
-    form.emplace_back("maxHeart", std::to_string(maxHeart));
+void Config::postSportData(const SportRecord& r) {
+  // The wire order: "sumDuration" comes before "sumCalorie" although the record runs the other way.
+  SportDataUploader::Form form = {{"accountId", ConfigP::accountId}, {"startTime", r.startTime},
+                                  {"sumMileage", r.sumMileage},     {"sumDuration", r.sumDuration},
+                                  {"sumCalorie", r.sumCalorie},     {"deviceType", r.deviceType},
+                                  {"turns", r.turns},               {"paceList", r.paceList},
+                                  {"rpmList", r.rpmList}};
+  if (r.maxHeart > 50) {
+    form.emplace_back("heartList", r.heartList);
+    form.emplace_back("maxHeart", std::to_string(r.maxHeart));
   }
   SportDataUploader::submit(form);
 }

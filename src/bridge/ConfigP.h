@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/SportRecord.h"
+
 class ConfigP {
  public:
   static inline std::string accountId;
@@ -63,9 +65,6 @@ class Config {
   static void reset();
   static std::vector<std::pair<std::string, std::string>> fields();
 
-  /// Uploads a finished workout; defined with the record upload.
-  static void postSportData(const std::string& startTime, const std::string& sumMileage, const std::string& sumCalorie,
-                            const std::string& deviceType, const std::string& sumDuration, const std::string& turns,
-                            const std::string& paceList, const std::string& rpmList, const std::string& heartList,
-                            int maxHeart);
+  /// Uploads a finished workout: stores it, then posts it with the signed-in user's token; returns at once.
+  static void postSportData(const SportRecord& record);
 };

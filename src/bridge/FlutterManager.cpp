@@ -13,12 +13,8 @@ FlutterManager& FlutterManager::instance() {
   if (Instance) return *Instance;
   rs::SceneObject& holder = rs::SceneObject::create("FlutterManager");
   holder.markPersistent();
-  Instance = &holder.addComponent<FlutterManager>();
+  Instance.publish(&holder.addComponent<FlutterManager>());
   return *Instance;
-}
-
-FlutterManager::~FlutterManager() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void FlutterManager::awake() {

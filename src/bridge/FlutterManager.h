@@ -2,18 +2,18 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/InstanceRef.h"
 
 class FlutterManager : public rs::Behaviour<FlutterManager> {
  public:
   static constexpr const char* kTypeName = "FlutterManager";
   static const std::vector<rs::Operation<FlutterManager>>& operations();
 
-  static inline FlutterManager* Instance = nullptr;
+  static inline rs::InstanceRef<FlutterManager> Instance;
   /// The holder, created (persistent, named "FlutterManager") on first use.
   static FlutterManager& instance();
 
   int et = 1;
 
-  ~FlutterManager() override;
   void awake() override;
 };

@@ -2,52 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <stdexcept>
 
 #include "bridge/AppToScene.h"
+#include "bridge/BridgeHooks.h"
 #include "bridge/ConfigP.h"
 #include "bridge/FlutterManager.h"
+#include "bridge/SceneCatalogue.h"
 #include "bridge/SportDataUploader.h"
 #include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
-#include "ride/MusicManager.h"
-
-namespace {
-
-struct SceneChoice {
-  const char* scene;
-  void (*apply)();
-};
-
-const std::map<std::string, SceneChoice>& sceneNumbers() {
-  static const std::map<std::string, SceneChoice> table = {
-      {"1", {"boat5", nullptr}},
-      {"2", {"PropLobby", nullptr}},
-      {"3", {"bike3", nullptr}},
-      {"4", {"bike4", nullptr}},
-      {"6", {"bikeRoom", [] { RaceConfig::GameModel = 0; }}},
-      {"7", {"boat1", [] { ConfigP::deviceType = "boat"; }}},
-      {"8", {"boat2", [] { ConfigP::deviceType = "boat"; }}},
-      {"10", {"boatRoom", [] { RaceConfig::GameModel = 1; }}},
-      {"11", {"Lobby", nullptr}},
-      {"12", {"bike1", nullptr}},
-      {"13", {"bike3", nullptr}},
-      {"14", {"bike4", nullptr}},
-      {"15", {"bikeRoom", [] { RaceConfig::GameModel = 2; }}},
-      {"16", {"boat3", [] { ConfigP::deviceType = "boat"; }}},
-      {"17", {"boat4", nullptr}},
-      {"18", {"ARScene", [] { ConfigP::ARSceneType = "1"; }}},
-      {"19", {"ARScene", [] { ConfigP::ARSceneType = "2"; }}},
-      {"20", {"ARScene", [] { ConfigP::ARSceneType = "3"; }}},
-      {"21", {"ARScene", [] { ConfigP::ARSceneType = "4"; }}},
-      {"22", {"ARScene", [] { ConfigP::ARSceneType = "5"; }}},
-  };
-  return table;
-}
-
-}  // namespace
 
 const std::vector<rs::Operation<Loading>>& Loading::operations() {
   static const std::vector<rs::Operation<Loading>> table = {
@@ -63,22 +28,21 @@ Loading& Loading::current() {
   return *Instance;
 }
 
-bool Loading::isSceneNumber(const std::string& sceneType) { return sceneNumbers().contains(sceneType); }
-
-Loading::~Loading() {
-  if (Instance == this) Instance = nullptr;
+bool Loading::isSceneNumber(const std::string& sceneType) {
+  const SceneRow* row = SceneCatalogue::forNumber(sceneType);
+  return row && row->entry == SceneEntry::Host;
 }
 
 void Loading::awake() {
   rs::Screen::setOrientation(rs::ScreenOrientation::LandscapeLeft);
-  // Touching both holders creates the persistent overlay and bridge holder on the first visit.
-  rs::Log::info(std::to_string(MusicManager::instance().ss));
+  // The overlay's hook and touching the bridge holder create the persistent holders on the first visit.
+  BridgeHooks::runLoadingScreen();
   rs::Log::info(std::to_string(FlutterManager::instance().et));
   ConfigP::loadSceneName = "Loading";
 }
 
 void Loading::start() {
-  Instance = this;
+  Instance.publish(this);
   startRoutine(beginRequests());
   uploadLocalData();
 }
@@ -93,13 +57,12 @@ void Loading::invokeLoadSceneType() {
 }
 
 bool Loading::goScene(const std::string& sceneType) {
-  auto it = sceneNumbers().find(sceneType);
-  if (it == sceneNumbers().end()) {
+  if (!isSceneNumber(sceneType)) {
     rs::Log::error("refused scene number: " + sceneType.substr(0, 32));
     return false;
   }
-  ConfigP::loadSceneName = it->second.scene;
-  if (it->second.apply) it->second.apply();
+  ConfigP::loadSceneName = SceneCatalogue::forNumber(sceneType)->scene;
+  if (const SceneNumber* number = SceneCatalogue::number(sceneType); number->apply) number->apply();
   startLoading();
   return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/InstanceRef.h"
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
 #include "platform/Widgets.h"
@@ -15,7 +16,7 @@ class Loading : public rs::Behaviour<Loading> {
   static const std::vector<rs::Operation<Loading>>& operations();
 
   /// The live loading screen; set before its first frame.
-  static inline Loading* Instance = nullptr;
+  static inline rs::InstanceRef<Loading> Instance;
   /// The live loading screen; throws when the module is not on it.
   static Loading& current();
   /// Whether `sceneType` is one of the host's scene numbers.
@@ -28,7 +29,6 @@ class Loading : public rs::Behaviour<Loading> {
   bool isStartLoading = false;
   bool loadSceneCallBack = false;
 
-  ~Loading() override;
   void awake() override;
   void start() override;
   void update() override;

@@ -6,21 +6,18 @@
 #include <vector>
 
 #include "platform/Route.h"
+#include "platform/SceneObject.h"
 
-namespace rs {
-class SceneObject;
-}
-
-/// One rider's place in the ranking: its object and its score.
+/// One rider's place in the ranking: its object (empty once the rider is gone) and its score.
 struct RankingClass {
-  rs::SceneObject* player = nullptr;
+  rs::ObjectRef player;
   float distance = 0.0f;
 };
 
 /// Where a rider starts and the route it rides; carries the computer riders' nicknames.
 struct playerInfo {
   playerInfo();
-  rs::SceneObject* bornPoint = nullptr;
+  rs::ObjectRef bornPoint;
   std::shared_ptr<const rs::Route> path;
   /// 74 nicknames (71 distinct), filled when the record is built.
   std::vector<std::string> NPCNames;

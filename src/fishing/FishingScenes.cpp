@@ -4,6 +4,7 @@
 
 #include "bridge/AppToScene.h"
 #include "bridge/BridgeScenes.h"
+#include "bridge/SceneCatalogue.h"
 #include "platform/AudioSource.h"
 #include "fishing/fishGameCtrl.h"
 #include "fishing/fishItem.h"
@@ -14,6 +15,7 @@
 #include "platform/Template.h"
 #include "platform/Watched.h"
 #include "platform/Widgets.h"
+#include "workout/HudLayout.h"
 
 namespace {
 
@@ -123,40 +125,20 @@ void buildUnderwater(fishGameCtrl& ctrl) {
   ctrl.meFish = me;
 }
 
-rs::Text& addText(const std::string& name, rs::SceneObject& parent, glm::vec2 anchor, glm::vec2 position,
-                  const std::string& text) {
-  auto& widget = rs::SceneObject::create(name, &parent).addComponent<rs::Text>();
-  widget.place(anchor, anchor, anchor, position, {300, 80});
-  widget.text = text;
-  return widget;
-}
-
-rs::Button& addButton(const std::string& name, rs::SceneObject& parent, glm::vec2 position) {
-  rs::SceneObject& object = rs::SceneObject::create(name, &parent);
-  auto& picture = object.addComponent<rs::Image>();
-  picture.sprite = name;
-  auto& button = object.addComponent<rs::Button>();
-  button.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {280, 100});
-  return button;
-}
-
 /// The score, the clock and the end panel with its two buttons.
 void buildHud(fishGameCtrl& ctrl) {
+  using L = HudLayout;
   rs::SceneObject& hud = rs::SceneObject::create("Canvas");
-  hud.addComponent<rs::Canvas>().place({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  ctrl.currentCodeUI = &addText("currentCodeUI", hud, {0, 1}, {60, -60}, "0");
-  ctrl.gameTimeText = &addText("gameTimeText", hud, {1, 1}, {-60, -60}, "04:00");
+  hud.addComponent<rs::Canvas>().place({0, 0}, {1, 1}, L::kCentre, {0, 0}, {0, 0});
+  ctrl.currentCodeUI = &L::text("currentCodeUI", hud, L::kTopLeft, L::kTopLeft, {60, -60}, {300, 80}, 48, "0");
+  ctrl.gameTimeText = &L::text("gameTimeText", hud, L::kTopRight, L::kTopRight, {-60, -60}, {300, 80}, 48, "04:00");
 
-  rs::SceneObject& panel = rs::SceneObject::create("gameEndPanel", &hud);
-  panel.addComponent<rs::Panel>().place({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 600});
-  ctrl.gameEndCode = &addText("gameEndCode", panel, {0.5f, 0.5f}, {0, 100}, "0");
-  rs::ComponentRef<fishGameCtrl> ref(&ctrl);
-  addButton("gameAgain", panel, {-200, -150}).onClick.push_back([ref] {
-    if (auto* game = ref.get()) game->gameAgain();
-  });
-  addButton("goBackToLobby", panel, {200, -150}).onClick.push_back([ref] {
-    if (auto* game = ref.get()) game->goBackToLobby();
-  });
+  rs::SceneObject& panel = L::panel("gameEndPanel", hud, L::kCentre, L::kCentre, {0, 0}, {900, 600}, {1, 1, 1, 1});
+  ctrl.gameEndCode = &L::text("gameEndCode", panel, L::kCentre, L::kCentre, {0, 100}, {300, 80}, 64, "0");
+  L::button("gameAgain", panel, L::kCentre, L::kCentre, {-200, -150}, {280, 100}, "gameAgain",
+            L::call(ctrl, &fishGameCtrl::gameAgain));
+  L::button("goBackToLobby", panel, L::kCentre, L::kCentre, {200, -150}, {280, 100}, "goBackToLobby",
+            L::call(ctrl, &fishGameCtrl::goBackToLobby));
   panel.setActive(false);
   ctrl.gameEndPanel = panel;
 }
@@ -179,8 +161,18 @@ void buildBoat5() {
 }  // namespace
 
 void registerFishingScenes() {
-  rs::SceneManager::registerScene("boat5", buildBoat5);
-  AppToScene::setHandler("fishGameCtrl.obtainDataByApp", [](const std::string& data) {
-    if (auto* game = fishGameCtrl::Instance) game->obtainDataByApp(data);
+  constexpr const char* kReadings = "fishGameCtrl.obtainDataByApp";
+  AppToScene::setHandler(kReadings, [](const std::string& data) {
+    if (auto* game = fishGameCtrl::Instance.get()) game->obtainDataByApp(data);
   });
+  SceneRow row;
+  row.scene = "boat5";
+  row.activity = "fishing";
+  row.numbers = {{"1", {}}};
+  row.device = SceneDevice::Rowing;
+  row.readings = kReadings;
+  // The game ends by its own clock: the machine's stop changes nothing.
+  row.stop = "";
+  row.build = buildBoat5;
+  SceneCatalogue::add(std::move(row));
 }

@@ -79,12 +79,8 @@ const std::vector<rs::Operation<fishGameCtrl>>& fishGameCtrl::operations() {
   return table;
 }
 
-fishGameCtrl::~fishGameCtrl() {
-  if (Instance == this) Instance = nullptr;
-}
-
 void fishGameCtrl::start() {
-  Instance = this;
+  Instance.publish(this);
   invokeRepeating("createBigFishFunction", 1.0, 6.0);
   invokeRepeating("createOtherFishFunction", 1.0, 2.0);
   tellBegin();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/InstanceRef.h"
 #include "platform/Routine.h"
 #include "platform/SceneObject.h"
 #include "platform/Template.h"
@@ -17,7 +18,7 @@ class fishGameCtrl : public rs::Behaviour<fishGameCtrl> {
   static const std::vector<rs::Operation<fishGameCtrl>>& operations();
 
   /// The live game; set before its first frame, cleared when it goes.
-  static inline fishGameCtrl* Instance = nullptr;
+  static inline rs::InstanceRef<fishGameCtrl> Instance;
 
   /// Width of the underwater picture in game units; bubbles start anywhere across it.
   static constexpr float kPictureWidth = 1335.0f;
@@ -49,7 +50,6 @@ class fishGameCtrl : public rs::Behaviour<fishGameCtrl> {
   std::vector<int> oldSpm;
   int newSpm = 0;
 
-  ~fishGameCtrl() override;
   void start() override;
   void update() override;
 

@@ -47,7 +47,7 @@ void fishItem::awake() {
 }
 
 void fishItem::update() {
-  const fishGameCtrl* game = fishGameCtrl::Instance;
+  const fishGameCtrl* game = fishGameCtrl::Instance.get();
   float x = picturePosition(object()).x;
   if (game && game->gameStart) {
     const float step = fishSpeed * static_cast<float>(rs::Time::deltaTime());
@@ -72,7 +72,7 @@ void fishItem::onTriggerEnter(rs::SceneObject& other) {
     invoke("hideFishCode", kCodeShownFor);
   }
   if (auto* sound = object().getComponent<rs::AudioSource>()) sound->play();
-  if (auto* game = fishGameCtrl::Instance) game->addCode(fishCode);
+  if (auto* game = fishGameCtrl::Instance.get()) game->addCode(fishCode);
 }
 
 void fishItem::hideFishCode() {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,7 +15,7 @@ namespace rs {
 
 class SceneObject;
 
-class Component {
+class Component : public std::enable_shared_from_this<Component> {
  public:
   Component() = default;
   virtual ~Component();
@@ -67,6 +68,8 @@ class Component {
 
   /// Identity that stays unique for the run, for weak references.
   std::uint64_t componentId() const { return id_; }
+  /// True once the engine has destroyed the component (its object is going or gone).
+  bool isDestroyed() const { return destroyed_; }
 
  private:
   friend class SceneObject;

@@ -139,6 +139,7 @@ class ObjectRef {
     return p && !p->isDestroyed() ? p.get() : nullptr;
   }
   SceneObject* operator->() const { return get(); }
+  SceneObject& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const ObjectRef& other) const { return get() == other.get(); }
 
@@ -146,30 +147,33 @@ class ObjectRef {
   std::weak_ptr<SceneObject> ref_;
 };
 
-/// A reference to a component that may be destroyed before the reference is used.
+/// A reference to a component that may be destroyed before the reference is used; checking it costs O(1).
 template <class T>
 class ComponentRef {
  public:
   ComponentRef() = default;
   ComponentRef(T* component) {  // NOLINT
-    if (component) {
-      owner_ = component->object().weak();
-      component_ = component;
-    }
+    if (!component) return;
+    owner_ = component->object().weak();
+    component_ = component->weak_from_this();
+    raw_ = component;
   }
+  /// The component, or null when it or its object is gone or being destroyed.
   T* get() const {
     auto owner = owner_.lock();
     if (!owner || owner->isDestroyed()) return nullptr;
-    for (const auto& c : owner->components())
-      if (c.get() == component_) return component_;
-    return nullptr;
+    auto component = component_.lock();
+    return component && !component->isDestroyed() ? raw_ : nullptr;
   }
   T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const ComponentRef& other) const { return get() == other.get(); }
 
  private:
   std::weak_ptr<SceneObject> owner_;
-  T* component_ = nullptr;
+  std::weak_ptr<Component> component_;
+  T* raw_ = nullptr;  // the component's own type, valid while `component_` is alive
 };
 
 }  // namespace rs

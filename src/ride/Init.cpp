@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "bridge/ConfigP.h"
+#include "bridge/SceneCatalogue.h"
 #include "bridge/TextFormat.h"
 #include "platform/Log.h"
 #include "platform/Minimap.h"
@@ -93,16 +94,12 @@ Init::Init(SceneAssets assets)
       cheerMusic(std::move(assets.cheerMusic)),
       cutDownMusic(std::move(assets.cutDownMusic)) {}
 
-Init::~Init() {
-  if (Instance == this) Instance = nullptr;
-}
-
 void Init::awake() {
   // The wall clock when the module clock stood at 0, so the times shown advance with the module clock.
   clockOrigin_ = std::chrono::system_clock::now() -
                  std::chrono::duration_cast<std::chrono::system_clock::duration>(
                      std::chrono::duration<double>(rs::Time::time()));
-  Instance = this;
+  Instance.publish(this);
   setGameLevel();
   randomIndex = rs::Random::range(0, 5);
   buildInfoList();
@@ -123,7 +120,7 @@ std::string Init::obtainDateNow() const {
   return text;
 }
 
-void Init::setGameLevel() { npcBaseSpeed = isRowingScene(ConfigP::loadSceneName) ? 8.0f : 14.0f; }
+void Init::setGameLevel() { npcBaseSpeed = SceneCatalogue::isRowing(ConfigP::loadSceneName) ? 8.0f : 14.0f; }
 
 void Init::setRate() {
   rate1 = rs::Random::range(kRateMin, kRateMax);
@@ -137,7 +134,7 @@ void Init::buildInfoList() {
   infoList.clear();
   for (int i = 0; i < 5; ++i) {
     playerInfo record;
-    record.bornPoint = bornPoint[i].get();
+    record.bornPoint = bornPoint[i];
     record.path = path[i];
     infoList.insert_or_assign(std::to_string(i), std::move(record));
   }

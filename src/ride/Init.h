@@ -11,6 +11,7 @@
 
 #include "bridge/RankingClass.h"
 #include "platform/Component.h"
+#include "platform/InstanceRef.h"
 #include "platform/Route.h"
 #include "platform/SceneObject.h"
 #include "platform/Template.h"
@@ -39,11 +40,10 @@ class Init : public rs::Behaviour<Init> {
   static constexpr std::array<int, 5> kNameBandEnd = {12, 24, 36, 48, 74};
 
   /// The scene's driver; set when the component is created.
-  static inline Init* Instance = nullptr;
+  static inline rs::InstanceRef<Init> Instance;
 
   Init() = default;
   explicit Init(SceneAssets assets);
-  ~Init() override;
 
   std::vector<rs::Template> player;
   std::vector<rs::Template> runningPlayer;

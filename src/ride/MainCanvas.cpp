@@ -8,19 +8,21 @@
 
 #include "bridge/AppToScene.h"
 #include "bridge/ConfigP.h"
+#include "bridge/SceneCatalogue.h"
 #include "bridge/TextFormat.h"
+#include "overlay/MusicManager.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
-#include "ride/AvatarPicture.h"
-#include "ride/ConnectionButton.h"
-#include "ride/ExitRule.h"
-#include "ride/HudNotice.h"
 #include "ride/Init.h"
-#include "ride/MusicManager.h"
-#include "ride/MuteButton.h"
-#include "ride/RecordSummary.h"
 #include "ride/movePlayer.h"
 #include "ride/playCtrl.h"
+#include "workout/AvatarPicture.h"
+#include "workout/ConnectionButton.h"
+#include "workout/ExitRule.h"
+#include "workout/HudNotice.h"
+#include "workout/MuteButton.h"
+#include "workout/RecordSummary.h"
+#include "workout/WorkoutClock.h"
 
 namespace {
 
@@ -28,22 +30,21 @@ const glm::vec4 kUserRowLive = rs::rgba255(90, 191, 88);
 const glm::vec4 kUserRowFinal = rs::rgba255(255, 0, 0);
 const glm::vec4 kOtherRow = rs::rgba255(255, 255, 255);
 
-std::string shown(const rs::Text* text) { return text ? text->text : std::string(); }
-
-void show(rs::Text* text, const std::string& value) {
-  if (text) text->text = value;
+std::string shown(const rs::ComponentRef<rs::Text>& text) {
+  const rs::Text* t = text.get();
+  return t ? t->text : std::string();
 }
 
-void setActive(rs::SceneObject* object, bool active) {
-  if (object) object->setActive(active);
+void show(const rs::ComponentRef<rs::Text>& text, const std::string& value) {
+  if (rs::Text* t = text.get()) t->text = value;
 }
 
-bool isRowingScene(const std::string& scene) {
-  return scene == "boat1" || scene == "boat2" || scene == "boat3" || scene == "boat4";
+void setActive(const rs::ObjectRef& object, bool active) {
+  if (rs::SceneObject* o = object.get()) o->setActive(active);
 }
 
 // The record's machine kind: "2" for the rowing scenes, "1" for the bike scenes.
-std::string deviceTypeOf(const std::string& scene) { return isRowingScene(scene) || scene == "VRBoatHome" ? "2" : "1"; }
+std::string deviceTypeOf(const std::string& scene) { return SceneCatalogue::isRowing(scene) ? "2" : "1"; }
 
 std::string activeSceneName() { return rs::SceneManager::activeScene().name(); }
 
@@ -60,11 +61,11 @@ std::string localNow() {
 std::string dateNow() { return Init::Instance ? Init::Instance->obtainDateNow() : localNow(); }
 
 // One row per rider, best first: the rider's nickname, coloured when it is the user's.
-void fillRanking(const std::array<rs::Text*, 5>& rows, const std::vector<RankingClass>& rankingList,
+void fillRanking(const std::array<rs::ComponentRef<rs::Text>, 5>& rows, const std::vector<RankingClass>& rankingList,
                  const glm::vec4& userColour) {
   for (std::size_t k = 0; k < rows.size() && k < rankingList.size(); ++k) {
-    rs::Text* row = rows[k];
-    const rs::SceneObject* rider = rankingList[k].player;
+    rs::Text* row = rows[k].get();
+    const rs::SceneObject* rider = rankingList[k].player.get();
     if (!row || !rider) continue;
     if (const rs::SceneObject* label = rider->findChild("NickName/name"))
       if (const auto* name = label->getComponent<rs::Text>()) row->text = name->text;
@@ -105,15 +106,32 @@ const std::vector<rs::Operation<MainCanvas>>& MainCanvas::operations() {
   return table;
 }
 
-MainCanvas::~MainCanvas() {
-  if (Instance == this) Instance = nullptr;
-}
-
-void MainCanvas::awake() { Instance = this; }
+void MainCanvas::awake() { Instance.publish(this); }
 
 void MainCanvas::start() { AppToScene::tellMeBleState(); }
 
-void MainCanvas::update() { ConnectionButton::showState(bleStateBtn, abdle, disble); }
+void MainCanvas::update() { ConnectionButton::showState(bleStateBtn.get(), abdle, disble); }
+
+RecordTargets MainCanvas::readingTargets() {
+  RecordTargets t;
+  t.speed = playerSpeed;
+  t.distance = distance;
+  t.cadence = cadence;
+  t.calorie = calorie;
+  t.heartRateGroup = heartRate;
+  t.heartRateValue = heartRateValue;
+  t.session = &session;
+  t.speedUnitLabels = {kmhUnit, EndKmhUnit};
+  t.distanceUnitLabels = {kmUnit, endKmUnit};
+  rs::ComponentRef<MainCanvas> self(this);
+  t.cancelTime = [self] {
+    if (MainCanvas* hud = self.get()) hud->cancelTime();
+  };
+  t.formatTime = [self](const std::string& seconds) {
+    if (MainCanvas* hud = self.get()) hud->formatTime(seconds);
+  };
+  return t;
+}
 
 // The local clock: the first step at once, then one every second until cancelled.
 void MainCanvas::beginTimeing() {
@@ -127,10 +145,10 @@ void MainCanvas::changeTime() {
   // The texts of the previous step are shown first, so the first step shows 00:00 and 00.
   show(time, hourPart + ":" + minPart);
   show(secondText, secondPart);
-  clock_.tick();
+  session.tick();
   secondPart = twoDigits(SecondPart);
-  minPart = twoDigits(clock_.minuteOfHour());
-  HourPart = clock_.hours();
+  minPart = twoDigits(session.minuteOfHour());
+  HourPart = session.hours();
   hourPart = twoDigits(HourPart);
   addDetailSportData(totalSecond);
 }
@@ -138,14 +156,14 @@ void MainCanvas::changeTime() {
 // The machine's clock; a text that is not an integer ends the call here (FormatError).
 void MainCanvas::formatTime(const std::string& _second) {
   const int s = parseInt(_second);
-  clock_.setElapsed(s);
+  session.setElapsed(s);
   addDetailSportData(s);
   show(secondText, WorkoutClock::secondsOf(s));
   show(time, WorkoutClock::hoursMinutesOf(s));
 }
 
 void MainCanvas::addDetailSportData(int second) {
-  samples_.offer(second, shown(playerSpeed), shown(cadence), shown(heartRateValue));
+  session.offerSample(second, shown(playerSpeed), shown(cadence), shown(heartRateValue));
 }
 
 void MainCanvas::changeRank(const std::vector<RankingClass>& rankingList) {
@@ -173,14 +191,12 @@ void MainCanvas::showSignalToast() {
 }
 
 void MainCanvas::showExitGame() {
-  const float d = ExitRule::distanceOf(shown(distance));
-  show(toastTitle, ExitRule::dialogTitle(d));
+  exitDialog.show(shown(distance));
   setSongButtons(false);
-  setActive(exitGameToast, true);
 }
 
 void MainCanvas::hideExitGame() {
-  setActive(exitGameToast, false);
+  exitDialog.hide();
   setSongButtons(true);
 }
 
@@ -193,7 +209,7 @@ void MainCanvas::exitScence() {
   signalBreak = true;
   cancelTime();
   hideAllElements();
-  setActive(exitGameToast, false);
+  exitDialog.hide();
   showRecordPanal();
 }
 
@@ -213,26 +229,18 @@ void MainCanvas::goHomePage() {
 void MainCanvas::showRecordPanal() {
   if (isUpdata) return;
   isUpdata = true;
-  createRankPlayerAvator(endPanelPlayerAvatar, ConfigP::avatar);
-  show(endPanelPlayerName, ConfigP::nickName);
+  record.showUser(ConfigP::nickName, ConfigP::avatar);
   setSongButtons(false);
   fillRecordTexts();
   isEndGame = true;
-  setActive(endRecordPanel, true);
+  record.show();
   setActive(endPanelRank, false);
 
-  SportRecord record;
-  record.startTime = StartTime;
-  record.sumMileage = RecordSummary::mileageForUpload(shown(distance), ConfigP::watchType);
-  record.sumCalorie = shown(calorie);
-  record.deviceType = deviceTypeOf(activeSceneName());
-  record.sumDuration = std::to_string(totalSecond);
-  record.turns = Turns;
-  record.paceList = samples_.paceList();
-  record.rpmList = samples_.rpmList();
-  record.heartList = samples_.heartList();
-  record.maxHeart = maxHeart;
-  RecordSummary::post(record);
+  SportRecord sport = session.record();
+  sport.sumMileage = RecordSummary::mileageForUpload(shown(distance), ConfigP::watchType);
+  sport.sumCalorie = shown(calorie);
+  sport.deviceType = deviceTypeOf(activeSceneName());
+  RecordSummary::post(sport);
 }
 
 void MainCanvas::coachShowRecordPanal() {
@@ -240,26 +248,20 @@ void MainCanvas::coachShowRecordPanal() {
   EndTime = dateNow();
   fillRecordTexts();
   isEndGame = true;
-  setActive(endRecordPanel, true);
+  record.show();
 }
 
 // A distance text that is not a number ends the caller here (FormatError), after the texts are copied.
-void MainCanvas::fillRecordTexts() {
-  show(recordDistance, shown(distance));
-  show(recordCalorie, shown(calorie));
-  show(recordTime, shown(time));
-  const float d = ExitRule::distanceOf(shown(distance));
-  show(recordSpeed, RecordSummary::averageSpeed(d, clock_.elapsedHours()));
-}
+void MainCanvas::fillRecordTexts() { record.fill(shown(distance), shown(calorie), shown(time), session.elapsedHours()); }
 
 void MainCanvas::showBleTips(const std::string& tips) { HudNotice::show(*this, Tips, TipsContent, tips); }
 
 void MainCanvas::createRankPlayerAvator(rs::RawImage* g, const std::string& url) { AvatarPicture::load(g, url); }
 
-void MainCanvas::bgMusicMute() { MuteButton::toggle(MuteButton::overlayPlayer(), muteBtn, mute, unMute); }
+void MainCanvas::bgMusicMute() { MuteButton::toggle(MuteButton::overlayPlayer(), muteBtn.get(), mute, unMute); }
 
 void MainCanvas::changeAngle() {
-  movePlayer* mover = movePlayer::instance;
+  movePlayer* mover = movePlayer::instance.get();
   if (!mover || !mover->isStart) return;
   cameraType = cameraType == "1" ? "0" : "1";
   if (rs::SceneObject* camera = mover->playerCamera.get()) placeRideCamera(*camera);
@@ -268,7 +270,9 @@ void MainCanvas::changeAngle() {
 void MainCanvas::placeRideCamera(rs::SceneObject& camera) const {
   const bool toOne = cameraType == "1";
   CameraPlace place;
-  if (isRowingScene(activeSceneName())) {
+  // VRBoatHome is rowed, but its own camera is the VR rig: its view follows the bike rows.
+  const std::string scene = activeSceneName();
+  if (SceneCatalogue::isRowing(scene) && scene != "VRBoatHome") {
     place = toOne ? CameraPlace{{-0.031f, 0.48f, 0.04f}, 0.0f} : CameraPlace{{0.0f, 0.989f, 5.83f}, 180.0f};
   } else if (ConfigP::deviceType == "running") {
     place = toOne ? CameraPlace{{0.0f, 2.07f, -0.16f}, 0.0f} : CameraPlace{{0.0f, 2.8f, -5.8f}, 0.0f};

@@ -6,10 +6,14 @@
 
 #include "bridge/RankingClass.h"
 #include "platform/Component.h"
+#include "platform/InstanceRef.h"
 #include "platform/SceneObject.h"
 #include "platform/Widgets.h"
-#include "ride/TenSecondSamples.h"
-#include "ride/WorkoutClock.h"
+#include "workout/ExitDialog.h"
+#include "workout/HudLayout.h"
+#include "workout/RecordPanel.h"
+#include "workout/RecordRules.h"
+#include "workout/WorkoutSession.h"
 
 class MainCanvas : public rs::Behaviour<MainCanvas> {
  public:
@@ -17,77 +21,86 @@ class MainCanvas : public rs::Behaviour<MainCanvas> {
   static const std::vector<rs::Operation<MainCanvas>>& operations();
 
   /// The scene's HUD; set when it is created.
-  static inline MainCanvas* Instance = nullptr;
+  static inline rs::InstanceRef<MainCanvas> Instance;
 
-  // Display widgets, wired by buildRideHud (RideHud.h); children of the HUD, they live as long as it does.
-  rs::Text* time = nullptr;
-  rs::Text* secondText = nullptr;
-  rs::Text* playerSpeed = nullptr;
-  rs::Text* cadence = nullptr;
-  rs::Text* calorie = nullptr;
-  rs::Text* distance = nullptr;
-  rs::Text* heartRateValue = nullptr;
-  rs::SceneObject* heartRate = nullptr;
-  rs::Text* kmhUnit = nullptr;
-  rs::Text* kmUnit = nullptr;
-  rs::Text* EndKmhUnit = nullptr;
-  rs::Text* endKmUnit = nullptr;
-  rs::Text* firstPlayer = nullptr;
-  rs::Text* secondPlayer = nullptr;
-  rs::Text* thirdPlayer = nullptr;
-  rs::Text* fourthPlayer = nullptr;
-  rs::Text* fifthPlayer = nullptr;
-  rs::SceneObject* UIElements = nullptr;
-  rs::SceneObject* endRecordPanel = nullptr;
-  rs::Text* recordTime = nullptr;
-  rs::Text* recordSpeed = nullptr;
-  rs::Text* recordCalorie = nullptr;
-  rs::Text* recordDistance = nullptr;
-  rs::RawImage* endPanelPlayerAvatar = nullptr;
-  rs::Text* endPanelPlayerName = nullptr;
-  rs::SceneObject* endPanelRank = nullptr;
-  rs::Text* endPanelFirstPlayer = nullptr;
-  rs::Text* endPanelSecondPlayer = nullptr;
-  rs::Text* endPanelThirdPlayer = nullptr;
-  rs::Text* endPanelFourthPlayer = nullptr;
-  rs::Text* endPanelFifthPlayer = nullptr;
-  rs::SceneObject* exitGameToast = nullptr;
-  rs::Text* toastTitle = nullptr;
-  rs::SceneObject* Tips = nullptr;
-  rs::Text* TipsContent = nullptr;
-  rs::Image* muteBtn = nullptr;
+  // The workout kit's pieces this HUD is made of, wired by buildRideHud (RideHud.h).
+  WorkoutSession session;
+  LiveValues live;
+  ExitDialog exitDialog;
+  RecordPanel record;
+  NoticeParts notice;
+
+  // Display widgets, under the names of the HUD's fields.
+  rs::ComponentRef<rs::Text>& time = live.time;
+  rs::ComponentRef<rs::Text>& secondText = live.seconds;
+  rs::ComponentRef<rs::Text>& playerSpeed = live.speed;
+  rs::ComponentRef<rs::Text>& cadence = live.cadence;
+  rs::ComponentRef<rs::Text>& calorie = live.calorie;
+  rs::ComponentRef<rs::Text>& distance = live.distance;
+  rs::ComponentRef<rs::Text>& heartRateValue = live.heartRateValue;
+  rs::ObjectRef& heartRate = live.heartRate;
+  rs::ComponentRef<rs::Text>& kmhUnit = live.speedUnit;
+  rs::ComponentRef<rs::Text>& kmUnit = live.distanceUnit;
+  rs::ComponentRef<rs::Text>& EndKmhUnit = record.speedUnit;
+  rs::ComponentRef<rs::Text>& endKmUnit = record.distanceUnit;
+  rs::ComponentRef<rs::Text> firstPlayer;
+  rs::ComponentRef<rs::Text> secondPlayer;
+  rs::ComponentRef<rs::Text> thirdPlayer;
+  rs::ComponentRef<rs::Text> fourthPlayer;
+  rs::ComponentRef<rs::Text> fifthPlayer;
+  rs::ObjectRef UIElements;
+  rs::ObjectRef& endRecordPanel = record.panel;
+  rs::ComponentRef<rs::Text>& recordTime = record.time;
+  rs::ComponentRef<rs::Text>& recordSpeed = record.speed;
+  rs::ComponentRef<rs::Text>& recordCalorie = record.calorie;
+  rs::ComponentRef<rs::Text>& recordDistance = record.distance;
+  rs::ComponentRef<rs::RawImage>& endPanelPlayerAvatar = record.avatar;
+  rs::ComponentRef<rs::Text>& endPanelPlayerName = record.nickName;
+  rs::ObjectRef endPanelRank;
+  rs::ComponentRef<rs::Text> endPanelFirstPlayer;
+  rs::ComponentRef<rs::Text> endPanelSecondPlayer;
+  rs::ComponentRef<rs::Text> endPanelThirdPlayer;
+  rs::ComponentRef<rs::Text> endPanelFourthPlayer;
+  rs::ComponentRef<rs::Text> endPanelFifthPlayer;
+  rs::ObjectRef& exitGameToast = exitDialog.toast;
+  rs::ComponentRef<rs::Text>& toastTitle = exitDialog.title;
+  rs::ObjectRef& Tips = notice.panel;
+  rs::ComponentRef<rs::Text>& TipsContent = notice.content;
+  rs::ComponentRef<rs::Image> muteBtn;
   std::string mute = "mute";
   std::string unMute = "unMute";
-  rs::Image* bleStateBtn = nullptr;
+  rs::ComponentRef<rs::Image> bleStateBtn;
   std::string abdle = "abdle";
   std::string disble = "disble";
 
-  // State.
+  // State: the clock texts, the ride's own flags, and the session's fields under the HUD's names.
   std::string hourPart = "00";
   std::string minPart = "00";
   std::string secondPart = "00";
   int HourPart = 0;
-  int MinPart = 0;
-  int SecondPart = 0;
-  int totalSecond = 0;
-  std::string StartTime;
-  std::string EndTime;
+  int& MinPart = session.MinPart;
+  int& SecondPart = session.SecondPart;
+  int& totalSecond = session.totalSecond;
+  std::string& StartTime = session.StartTime;
+  std::string& EndTime = session.EndTime;
   bool isCompleteTheGame = false;
   bool signalBreak = false;
   bool isEndGame = false;
   bool isUpdata = false;
-  int maxHeart = 0;
-  std::string Turns;
-  bool tenSecondFlag = false;
-  std::vector<std::string> PaceList;
-  std::vector<std::string> RpmList;
-  std::vector<std::string> HeartList;
+  int& maxHeart = session.maxHeart;
+  std::string& Turns = session.Turns;
+  bool& tenSecondFlag = session.tenSecondFlag;
+  std::vector<std::string>& PaceList = session.PaceList;
+  std::vector<std::string>& RpmList = session.RpmList;
+  std::vector<std::string>& HeartList = session.HeartList;
   std::string cameraType = "0";
 
-  ~MainCanvas() override;
   void awake() override;
   void start() override;
   void update() override;
+
+  /// Where the reading rules write: the live values, both sets of unit labels, the session and the clock.
+  RecordTargets readingTargets();
 
   // Called by the ride (movePlayer, playCtrl) and the host bridge.
   void beginTimeing();
@@ -123,8 +136,4 @@ class MainCanvas : public rs::Behaviour<MainCanvas> {
   void fillRecordTexts();
   /// The "1" or "0" camera place of the view table for the active scene and device.
   void placeRideCamera(rs::SceneObject& camera) const;
-
-  // The rules of the clock and the samples, applied to the fields above (declared after them).
-  WorkoutClock clock_{totalSecond, MinPart, SecondPart};
-  TenSecondSamples samples_{tenSecondFlag, PaceList, RpmList, HeartList};
 };

@@ -6,11 +6,12 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "bridge/BridgeScenes.h"
+#include "bridge/SceneCatalogue.h"
 #include "platform/Physics.h"
 #include "platform/SceneObject.h"
 #include "ride/Init.h"
 #include "ride/MainCanvas.h"
-#include "ride/MusicManager.h"
+#include "overlay/MusicManager.h"
 #include "ride/RideHud.h"
 #include "ride/RiderModels.h"
 #include "ride/RideRoutes.h"
@@ -30,7 +31,9 @@ glm::quat headingOf(const glm::vec3& direction) {
   return glm::angleAxis(std::atan2(direction.x, direction.z), glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
-RiderKind riderKindOf(const std::string& scene) { return isRowingScene(scene) ? RiderKind::Boat : RiderKind::Bike; }
+RiderKind riderKindOf(const std::string& scene) {
+  return SceneCatalogue::isRowing(scene) ? RiderKind::Boat : RiderKind::Bike;
+}
 
 std::array<rs::ObjectRef, 5> addBornPoints(const std::optional<RideRoutes>& routes) {
   std::array<rs::ObjectRef, 5> points;
@@ -77,16 +80,6 @@ rs::SceneObject& addVrRig() {
 }
 
 }  // namespace
-
-const std::vector<std::string>& rideSceneNames() {
-  static const std::vector<std::string> names = {"bike1", "bike2", "bike3", "bike4",     "boat1",
-                                                 "boat2", "boat3", "boat4", "VRBoatHome"};
-  return names;
-}
-
-bool isRowingScene(const std::string& scene) {
-  return scene == "boat1" || scene == "boat2" || scene == "boat3" || scene == "boat4" || scene == "VRBoatHome";
-}
 
 void buildRideScene(const std::string& scene) {
   addAppToScene();

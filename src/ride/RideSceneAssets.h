@@ -3,11 +3,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-/// The scenery ride scenes: "bike1" … "bike4", "boat1" … "boat4" and "VRBoatHome".
-const std::vector<std::string>& rideSceneNames();
-/// Whether the scene is rowed ("boat1" … "boat4", "VRBoatHome").
-bool isRowingScene(const std::string& scene);
 /// Creates the objects of ride scene `scene` in the scene being built.
 void buildRideScene(const std::string& scene);

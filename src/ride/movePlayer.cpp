@@ -8,6 +8,7 @@
 #include "bridge/AppToScene.h"
 #include "bridge/ConfigP.h"
 #include "bridge/EquipmentRecord.h"
+#include "overlay/ResistanceRule.h"
 #include "bridge/TextFormat.h"
 #include "platform/Animator.h"
 #include "platform/Log.h"
@@ -16,7 +17,7 @@
 #include "platform/Widgets.h"
 #include "ride/Init.h"
 #include "ride/MainCanvas.h"
-#include "ride/MusicManager.h"
+#include "overlay/MusicManager.h"
 
 namespace {
 
@@ -40,27 +41,6 @@ glm::quat halfTurn() { return glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1
 rs::SceneObject* riderCamera(const rs::ObjectRef& rider) {
   rs::SceneObject* object = rider.get();
   return object ? object->findChild("Camera") : nullptr;
-}
-
-RecordTargets hudTargets(MainCanvas& hud) {
-  RecordTargets t;
-  t.speed = hud.playerSpeed;
-  t.distance = hud.distance;
-  t.cadence = hud.cadence;
-  t.calorie = hud.calorie;
-  t.turns = &hud.Turns;
-  t.heartRateGroup = hud.heartRate;
-  t.heartRateValue = hud.heartRateValue;
-  t.maxHeart = &hud.maxHeart;
-  t.speedUnitLabels = {hud.kmhUnit, hud.EndKmhUnit};
-  t.distanceUnitLabels = {hud.kmUnit, hud.endKmUnit};
-  t.cancelTime = [] {
-    if (MainCanvas::Instance) MainCanvas::Instance->cancelTime();
-  };
-  t.formatTime = [](const std::string& seconds) {
-    if (MainCanvas::Instance) MainCanvas::Instance->formatTime(seconds);
-  };
-  return t;
 }
 
 }  // namespace
@@ -95,25 +75,21 @@ float movePlayer::riderSpeed(const rs::SceneObject& rider) {
 movePlayer::movePlayer(SceneParts parts)
     : beginCamera(std::move(parts.beginCamera)), Canvas(std::move(parts.Canvas)), VrCamera(std::move(parts.VrCamera)) {}
 
-movePlayer::~movePlayer() {
-  if (instance == this) instance = nullptr;
-}
-
 void movePlayer::awake() {
-  instance = this;
+  instance.publish(this);
   if (ConfigP::isVRModel) changeToVr();
 }
 
 void movePlayer::obtainDataByApp(const std::string& data) {
   if (!isStart) return;
-  MainCanvas* hud = MainCanvas::Instance;
+  MainCanvas* hud = MainCanvas::Instance.get();
   if (hud && hud->signalBreak) return;
   const EquipmentRecord record(data);
   if (!record.hasFields(10)) return;
-  RecordRules::resistance(record);
+  ResistanceRule::apply(record);
   // A speed that is not a number ends the handling here; the resistance display above stays.
   const float speed = record.speed();
-  const RecordTargets targets = hud ? hudTargets(*hud) : RecordTargets{};
+  const RecordTargets targets = hud ? hud->readingTargets() : RecordTargets{};
   RecordRules::cadenceCalorieTurns(record, targets);
   RecordRules::heartRate(record, targets);
   RecordRules::units(record, targets);
@@ -130,13 +106,13 @@ void movePlayer::beginGame() {
   if (isStart) return;
   AppToScene::tellBegin();
   isStart = true;
-  MusicManager* music = MusicManager::Instance;
+  MusicManager* music = MusicManager::Instance.get();
   if (!ConfigP::isVRModel) {
     showPlayerCamera();
     if (music) music->setArrowActive(true);
   }
   if (music) music->playBgMusic();
-  if (MainCanvas* hud = MainCanvas::Instance) {
+  if (MainCanvas* hud = MainCanvas::Instance.get()) {
     hud->beginTimeing();
     if (Init::Instance) hud->StartTime = Init::Instance->obtainDateNow();
   }
@@ -144,7 +120,7 @@ void movePlayer::beginGame() {
 }
 
 void movePlayer::abortCountToScene(const std::string&) {
-  if (MusicManager* music = MusicManager::Instance; music && music->isUpNow) music->onArrowClick();
+  if (MusicManager* music = MusicManager::Instance.get(); music && music->isUpNow) music->onArrowClick();
   changePlayerSpeed(0.0f);
   if (MainCanvas::Instance) MainCanvas::Instance->showSignalToast();
 }
@@ -252,7 +228,7 @@ void movePlayer::rankRiders() {
   }
   std::stable_sort(rankingList.begin(), rankingList.end(),
                    [](const RankingClass& a, const RankingClass& b) { return a.distance > b.distance; });
-  MainCanvas* hud = MainCanvas::Instance;
+  MainCanvas* hud = MainCanvas::Instance.get();
   if (!hud) return;
   hud->changeRank(rankingList);
   if (hud->isCompleteTheGame) finishRide();

@@ -7,6 +7,7 @@
 
 #include "bridge/RankingClass.h"
 #include "platform/Component.h"
+#include "platform/InstanceRef.h"
 #include "platform/SceneObject.h"
 
 class movePlayer : public rs::Behaviour<movePlayer> {
@@ -22,7 +23,7 @@ class movePlayer : public rs::Behaviour<movePlayer> {
   };
 
   /// The scene's mover; set when the component is created.
-  static inline movePlayer* instance = nullptr;
+  static inline rs::InstanceRef<movePlayer> instance;
 
   /// Sets the path-follow speed and the "Speed" animation parameter of `rider` to the same value.
   static void setRiderSpeed(rs::SceneObject& rider, float speed);
@@ -31,7 +32,6 @@ class movePlayer : public rs::Behaviour<movePlayer> {
 
   movePlayer() = default;
   explicit movePlayer(SceneParts parts);
-  ~movePlayer() override;
 
   rs::ObjectRef playerObj;
   std::vector<rs::ObjectRef> NPC;

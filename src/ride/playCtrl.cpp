@@ -46,7 +46,7 @@ void playCtrl::start() {
   const SceneLaps laps = lapsOf(rs::SceneManager::activeScene().name());
   shouldRounds = laps.rounds;
   if (laps.modelScale > 0.0f) object().localScale = glm::vec3(laps.modelScale);
-  movePlayer* mover = movePlayer::instance;
+  movePlayer* mover = movePlayer::instance.get();
   if (isPlayer) {
     if (mover) mover->playerObj = &object();
     showOnMap(object(), 1);
@@ -72,7 +72,7 @@ void playCtrl::keepUpright() {
 }
 
 void playCtrl::followUser() {
-  movePlayer* mover = movePlayer::instance;
+  movePlayer* mover = movePlayer::instance.get();
   if (!mover || !mover->isStart) return;
   try {
     rs::SceneObject* user = mover->playerObj.get();
@@ -94,7 +94,7 @@ void playCtrl::followUser() {
 void playCtrl::onTriggerEnter(rs::SceneObject& other) {
   if (other.name() != "beginPoint" || !isPlayer) return;
   ++rounds;
-  MainCanvas* hud = MainCanvas::Instance;
+  MainCanvas* hud = MainCanvas::Instance.get();
   if (rounds == shouldRounds && hud && !hud->isCompleteTheGame) {
     hud->isCompleteTheGame = true;
     GameOver();
@@ -102,7 +102,7 @@ void playCtrl::onTriggerEnter(rs::SceneObject& other) {
 }
 
 void playCtrl::GameOver() {
-  MainCanvas* hud = MainCanvas::Instance;
+  MainCanvas* hud = MainCanvas::Instance.get();
   if (hud) hud->isEndGame = true;
   if (movePlayer::instance) movePlayer::instance->changePlayerSpeed(kSpeedAfterFinish);
   if (hud) hud->cancelInvoke();

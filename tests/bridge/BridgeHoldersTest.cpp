@@ -4,6 +4,7 @@
 #include "bridge/ConfigP.h"
 #include "bridge/FlutterManager.h"
 #include "bridge/RoutineRunner.h"
+#include "bridge/SceneCatalogue.h"
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
 #include "support/ModuleFixture.h"
@@ -37,7 +38,11 @@ TEST_F(BridgeHoldersTest, TheInModuleLoadingScreenLoadsTheChosenScene) {
 
 TEST_F(BridgeHoldersTest, EverySceneTheModuleKnowsLoadsWithItsBridgeObject) {
   runUntil(0.1);
-  for (const auto& name : knownSceneNames()) {
+  std::vector<std::string> names;
+  for (const SceneRow& row : SceneCatalogue::rows())
+    if (row.build) names.push_back(row.scene);
+  ASSERT_GE(names.size(), 20u);
+  for (const auto& name : names) {
     ASSERT_TRUE(rs::SceneManager::loadScene(name)) << name;
     runFor(0.05);
     EXPECT_EQ(activeScene(), name);

@@ -33,8 +33,8 @@ class UploadTest : public ModuleFixture {
     return pump([&] { return peer.records().size() >= count && SportDataUploader::inFlight() == 0; });
   }
   void workout(const std::string& mileage, int maxHeart, const std::string& heartList = "90,95") {
-    Config::postSportData("2026-12-29 10:00:00", mileage, "88", "1", "600", "1234", "20.5,21", "60,61", heartList,
-                          maxHeart);
+    Config::postSportData({"2026-12-29 10:00:00", mileage, "88", "1", "600", "1234", "20.5,21", "60,61", heartList,
+                           maxHeart});
   }
   static Form formOf(const nlohmann::json& record) {
     Form form;

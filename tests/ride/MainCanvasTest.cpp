@@ -12,7 +12,7 @@
 #include "platform/MusicPlayer.h"
 #include "platform/Scene.h"
 #include "platform/Texture.h"
-#include "ride/ExitRule.h"
+#include "workout/ExitRule.h"
 #include "ride/movePlayer.h"
 #include "ride/playCtrl.h"
 
@@ -27,7 +27,7 @@ class MainCanvasTest : public RideHudFixture {
   /// Runs frames until the clock reaches `seconds` after the moment of the call.
   void runFor(double seconds) { runUntil(engine().time() + seconds); }
 
-  static std::string shown(const rs::Text* text) { return text->text; }
+  static std::string shown(const rs::ComponentRef<rs::Text>& text) { return text->text; }
 };
 
 TEST_F(MainCanvasTest, StartsPublishedAndAsksTheHostForTheConnectionStateOnce) {
@@ -467,11 +467,12 @@ class MainCanvasRankTest : public MainCanvasTest {
     return list;
   }
   static std::vector<rs::Text*> liveRows(MainCanvas& h) {
-    return {h.firstPlayer, h.secondPlayer, h.thirdPlayer, h.fourthPlayer, h.fifthPlayer};
+    return {h.firstPlayer.get(), h.secondPlayer.get(), h.thirdPlayer.get(), h.fourthPlayer.get(),
+            h.fifthPlayer.get()};
   }
   static std::vector<rs::Text*> finalRows(MainCanvas& h) {
-    return {h.endPanelFirstPlayer, h.endPanelSecondPlayer, h.endPanelThirdPlayer, h.endPanelFourthPlayer,
-            h.endPanelFifthPlayer};
+    return {h.endPanelFirstPlayer.get(), h.endPanelSecondPlayer.get(), h.endPanelThirdPlayer.get(),
+            h.endPanelFourthPlayer.get(), h.endPanelFifthPlayer.get()};
   }
 };
 

@@ -10,17 +10,19 @@
 
 #include "bridge/AppToScene.h"
 #include "bridge/ConfigP.h"
+#include "bridge/SceneCatalogue.h"
 #include "platform/HostChannel.h"
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
 #include "platform/TextAsset.h"
 #include "platform/Widgets.h"
-#include "ride/AvatarPicture.h"
+#include "workout/AvatarPicture.h"
 #include "ride/MainCanvas.h"
-#include "ride/MusicManager.h"
-#include "ride/MusicOverlay.h"
-#include "ride/RecordSummary.h"
+#include "overlay/MusicManager.h"
+#include "overlay/MusicOverlay.h"
+#include "workout/RecordSummary.h"
 #include "ride/RideHud.h"
+#include "ride/RideScenes.h"
 #include "support/EngineFixture.h"
 
 namespace ride::test {
@@ -34,6 +36,8 @@ class RideHudFixture : public rs::test::EngineFixture {
 
   RideHudFixture() : previousDataRoot_(rs::TextAsset::root()) {
     resetShared();
+    // The ride's catalogue rows: which scenes are rowed, where readings and stops go.
+    registerRideScenes();
     rs::HostChannel::setSink([this](const std::string& message) { sent.push_back(message); });
     RecordSummary::upload = [this](const SportRecord& record) { uploads.push_back(record); };
     AvatarPicture::fetch = [this](const std::string& url, AvatarPicture::Delivery deliver) {
@@ -97,6 +101,8 @@ class RideHudFixture : public rs::test::EngineFixture {
     ConfigP::reset();
     RaceConfig::reset();
     AppToScene::resetState();
+    AppToScene::clearHandlers();
+    SceneCatalogue::clear();
     MusicManager::resetForNewModule();
   }
   std::string previousDataRoot_;

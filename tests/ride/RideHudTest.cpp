@@ -31,46 +31,46 @@ TEST_F(RideHudTest, EveryFieldIsAWidgetOnAnObjectNamedAfterIt) {
   EXPECT_EQ(hud.object().name(), "Canvas");
   EXPECT_NE(hud.object().getComponent<rs::Canvas>(), nullptr);
   const std::pair<const rs::Component*, const char*> widgets[] = {
-      {hud.time, "UIElements/liveValues/time"},
-      {hud.secondText, "UIElements/liveValues/secondText"},
-      {hud.playerSpeed, "UIElements/liveValues/playerSpeed"},
-      {hud.cadence, "UIElements/liveValues/cadence"},
-      {hud.calorie, "UIElements/liveValues/calorie"},
-      {hud.distance, "UIElements/liveValues/distance"},
-      {hud.heartRateValue, "UIElements/liveValues/heartRate/heartRateValue"},
-      {hud.kmhUnit, "UIElements/liveValues/kmhUnit"},
-      {hud.kmUnit, "UIElements/liveValues/kmUnit"},
-      {hud.firstPlayer, "UIElements/rankList/firstPlayer"},
-      {hud.secondPlayer, "UIElements/rankList/secondPlayer"},
-      {hud.thirdPlayer, "UIElements/rankList/thirdPlayer"},
-      {hud.fourthPlayer, "UIElements/rankList/fourthPlayer"},
-      {hud.fifthPlayer, "UIElements/rankList/fifthPlayer"},
-      {hud.muteBtn, "UIElements/muteBtn"},
-      {hud.bleStateBtn, "UIElements/bleStateBtn"},
-      {hud.toastTitle, "exitGameToast/toastTitle"},
-      {hud.endPanelFirstPlayer, "endPanelRank/endPanelFirstPlayer"},
-      {hud.endPanelSecondPlayer, "endPanelRank/endPanelSecondPlayer"},
-      {hud.endPanelThirdPlayer, "endPanelRank/endPanelThirdPlayer"},
-      {hud.endPanelFourthPlayer, "endPanelRank/endPanelFourthPlayer"},
-      {hud.endPanelFifthPlayer, "endPanelRank/endPanelFifthPlayer"},
-      {hud.recordTime, "endRecordPanel/recordTime"},
-      {hud.recordSpeed, "endRecordPanel/recordSpeed"},
-      {hud.recordCalorie, "endRecordPanel/recordCalorie"},
-      {hud.recordDistance, "endRecordPanel/recordDistance"},
-      {hud.EndKmhUnit, "endRecordPanel/EndKmhUnit"},
-      {hud.endKmUnit, "endRecordPanel/endKmUnit"},
-      {hud.endPanelPlayerAvatar, "endRecordPanel/endPanelPlayerAvatar"},
-      {hud.endPanelPlayerName, "endRecordPanel/endPanelPlayerName"},
-      {hud.TipsContent, "Tips/TipsContent"},
+      {hud.time.get(), "UIElements/liveValues/time"},
+      {hud.secondText.get(), "UIElements/liveValues/secondText"},
+      {hud.playerSpeed.get(), "UIElements/liveValues/playerSpeed"},
+      {hud.cadence.get(), "UIElements/liveValues/cadence"},
+      {hud.calorie.get(), "UIElements/liveValues/calorie"},
+      {hud.distance.get(), "UIElements/liveValues/distance"},
+      {hud.heartRateValue.get(), "UIElements/liveValues/heartRate/heartRateValue"},
+      {hud.kmhUnit.get(), "UIElements/liveValues/kmhUnit"},
+      {hud.kmUnit.get(), "UIElements/liveValues/kmUnit"},
+      {hud.firstPlayer.get(), "UIElements/rankList/firstPlayer"},
+      {hud.secondPlayer.get(), "UIElements/rankList/secondPlayer"},
+      {hud.thirdPlayer.get(), "UIElements/rankList/thirdPlayer"},
+      {hud.fourthPlayer.get(), "UIElements/rankList/fourthPlayer"},
+      {hud.fifthPlayer.get(), "UIElements/rankList/fifthPlayer"},
+      {hud.muteBtn.get(), "UIElements/muteBtn"},
+      {hud.bleStateBtn.get(), "UIElements/bleStateBtn"},
+      {hud.toastTitle.get(), "exitGameToast/toastTitle"},
+      {hud.endPanelFirstPlayer.get(), "endPanelRank/endPanelFirstPlayer"},
+      {hud.endPanelSecondPlayer.get(), "endPanelRank/endPanelSecondPlayer"},
+      {hud.endPanelThirdPlayer.get(), "endPanelRank/endPanelThirdPlayer"},
+      {hud.endPanelFourthPlayer.get(), "endPanelRank/endPanelFourthPlayer"},
+      {hud.endPanelFifthPlayer.get(), "endPanelRank/endPanelFifthPlayer"},
+      {hud.recordTime.get(), "endRecordPanel/recordTime"},
+      {hud.recordSpeed.get(), "endRecordPanel/recordSpeed"},
+      {hud.recordCalorie.get(), "endRecordPanel/recordCalorie"},
+      {hud.recordDistance.get(), "endRecordPanel/recordDistance"},
+      {hud.EndKmhUnit.get(), "endRecordPanel/EndKmhUnit"},
+      {hud.endKmUnit.get(), "endRecordPanel/endKmUnit"},
+      {hud.endPanelPlayerAvatar.get(), "endRecordPanel/endPanelPlayerAvatar"},
+      {hud.endPanelPlayerName.get(), "endRecordPanel/endPanelPlayerName"},
+      {hud.TipsContent.get(), "Tips/TipsContent"},
   };
   for (const auto& [widget, path] : widgets) {
     ASSERT_NE(widget, nullptr) << path;
     EXPECT_EQ(&widget->object(), hud.object().findChild(path)) << path;
   }
   const std::pair<const rs::SceneObject*, const char*> groups[] = {
-      {hud.UIElements, "UIElements"},           {hud.heartRate, "UIElements/liveValues/heartRate"},
-      {hud.exitGameToast, "exitGameToast"},     {hud.endRecordPanel, "endRecordPanel"},
-      {hud.endPanelRank, "endPanelRank"},       {hud.Tips, "Tips"},
+      {hud.UIElements.get(), "UIElements"},           {hud.heartRate.get(), "UIElements/liveValues/heartRate"},
+      {hud.exitGameToast.get(), "exitGameToast"},     {hud.endRecordPanel.get(), "endRecordPanel"},
+      {hud.endPanelRank.get(), "endPanelRank"},       {hud.Tips.get(), "Tips"},
   };
   for (const auto& [group, path] : groups) EXPECT_EQ(group, hud.object().findChild(path)) << path;
 }
@@ -78,7 +78,7 @@ TEST_F(RideHudTest, EveryFieldIsAWidgetOnAnObjectNamedAfterIt) {
 TEST_F(RideHudTest, OnlyTheLiveHudShowsAtTheStart) {
   MainCanvas& hud = buildRideHud();
   EXPECT_TRUE(hud.UIElements->activeSelf());
-  for (const rs::SceneObject* hidden : {hud.exitGameToast, hud.endRecordPanel, hud.endPanelRank, hud.Tips})
+  for (const rs::SceneObject* hidden : {hud.exitGameToast.get(), hud.endRecordPanel.get(), hud.endPanelRank.get(), hud.Tips.get()})
     EXPECT_FALSE(hidden->activeSelf()) << hidden->name();
   EXPECT_EQ(hud.time->text, "00:00");
   EXPECT_EQ(hud.secondText->text, "00");
@@ -167,9 +167,9 @@ TEST_F(RideHudTest, LayoutPutsLiveValuesAlongTheTopRanksInAColumnAndDialogsInThe
   const rs::Rect screen{0, 0, 1920, 1080};
 
   // Live values: in the top strip, left to right, none overlapping another.
-  const std::vector<const rs::Component*> live = {hud.time, hud.secondText, hud.playerSpeed, hud.kmhUnit,
-                                                  hud.distance, hud.kmUnit, hud.cadence, hud.calorie,
-                                                  hud.heartRateValue};
+  const std::vector<const rs::Component*> live = {hud.time.get(), hud.secondText.get(), hud.playerSpeed.get(), hud.kmhUnit.get(),
+                                                  hud.distance.get(), hud.kmUnit.get(), hud.cadence.get(), hud.calorie.get(),
+                                                  hud.heartRateValue.get()};
   for (std::size_t i = 0; i < live.size(); ++i) {
     const rs::Rect r = rectOf(live[i]);
     EXPECT_TRUE(inside(r, screen)) << live[i]->object().name();
@@ -181,14 +181,14 @@ TEST_F(RideHudTest, LayoutPutsLiveValuesAlongTheTopRanksInAColumnAndDialogsInThe
   }
 
   // Ranking: one column, best on top.
-  const rs::Text* rows[] = {hud.firstPlayer, hud.secondPlayer, hud.thirdPlayer, hud.fourthPlayer, hud.fifthPlayer};
+  const rs::Text* rows[] = {hud.firstPlayer.get(), hud.secondPlayer.get(), hud.thirdPlayer.get(), hud.fourthPlayer.get(), hud.fifthPlayer.get()};
   for (int k = 1; k < 5; ++k) {
     EXPECT_EQ(rectOf(rows[k]).x, rectOf(rows[0]).x);
     EXPECT_LT(rectOf(rows[k]).y + rectOf(rows[k]).height, rectOf(rows[k - 1]).y + 1e-3f) << k;
   }
 
   // Dialogs and panels: centred.
-  for (const rs::SceneObject* panel : {hud.exitGameToast, hud.endRecordPanel, hud.endPanelRank}) {
+  for (const rs::SceneObject* panel : {hud.exitGameToast.get(), hud.endRecordPanel.get(), hud.endPanelRank.get()}) {
     const rs::Rect r = rectOf(panel->getComponent<rs::Widget>());
     EXPECT_FLOAT_EQ(r.x + r.width / 2, 960.0f) << panel->name();
     EXPECT_FLOAT_EQ(r.y + r.height / 2, 540.0f) << panel->name();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RideSceneFixture.h"
+#include "bridge/SceneCatalogue.h"
 #include "platform/Minimap.h"
 #include "platform/Physics.h"
 #include "platform/TextAsset.h"
@@ -54,7 +55,7 @@ TEST(RideRoutes, ParsesFiveLanesAndRefusesMalformedText) {
 
 TEST(RideRoutes, EverySceneHasFiveClosedLanesSideBySideOfARealisticLap) {
   rs::TextAsset::setRoot(RIDESCENE_SOURCE_ROOT "/data");
-  for (const std::string& scene : rideSceneNames()) {
+  for (const std::string scene : {"bike1", "bike2", "bike3", "bike4", "boat1", "boat2", "boat3", "boat4", "VRBoatHome"}) {
     SCOPED_TRACE(scene);
     const auto routes = RideRoutes::load(scene);
     ASSERT_TRUE(routes);
@@ -91,7 +92,11 @@ TEST(RideRoutes, AMissingSceneIsLoggedAndGivesNothing) {
 class RideSceneAssembly : public RideSceneFixture {};
 
 TEST_F(RideSceneAssembly, EverySceneHasWhatItsDriverMoverAndHostExpect) {
-  for (const std::string& scene : rideSceneNames()) {
+  std::vector<std::string> rideScenes;
+  for (const SceneRow& row : SceneCatalogue::rows())
+    if (row.activity == "ride") rideScenes.push_back(row.scene);
+  ASSERT_EQ(rideScenes.size(), 9u);
+  for (const std::string& scene : rideScenes) {
     restart();
     open(scene);
     SCOPED_TRACE(scene);

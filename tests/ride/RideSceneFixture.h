@@ -13,10 +13,10 @@
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
 #include "platform/Widgets.h"
-#include "ride/AvatarPicture.h"
+#include "workout/AvatarPicture.h"
 #include "ride/Init.h"
 #include "ride/MainCanvas.h"
-#include "ride/RecordSummary.h"
+#include "workout/RecordSummary.h"
 #include "ride/movePlayer.h"
 #include "ride/playCtrl.h"
 #include "support/ModuleFixture.h"
@@ -81,6 +81,7 @@ class RideSceneFixture : public ModuleFixture {
     return rider.findChild("NickName/name")->getComponent<rs::Text>()->text;
   }
   static std::string text(const rs::Text* widget) { return widget ? widget->text : std::string("<none>"); }
+  static std::string text(const rs::ComponentRef<rs::Text>& widget) { return text(widget.get()); }
 
   double openedAt = 0.0;
   std::vector<SportRecord> uploads;

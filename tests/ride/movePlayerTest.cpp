@@ -4,7 +4,7 @@
 
 #include "bridge/ConfigP.h"
 #include "platform/Component.h"
-#include "ride/MusicManager.h"
+#include "overlay/MusicManager.h"
 #include "RideSceneFixture.h"
 
 namespace {

@@ -1,0 +1,14 @@
+#include "workout/ExitDialog.h"
+
+#include "platform/Widgets.h"
+#include "workout/ExitRule.h"
+
+void ExitDialog::show(const std::string& distanceText) const {
+  const float d = ExitRule::distanceOf(distanceText);
+  if (auto* t = title.get()) t->text = ExitRule::dialogTitle(d);
+  if (auto* dialog = toast.get()) dialog->setActive(true);
+}
+
+void ExitDialog::hide() const {
+  if (auto* dialog = toast.get()) dialog->setActive(false);
+}
