@@ -10,6 +10,8 @@
 #include "bridge/SceneCatalogue.h"
 #include "bridge/SportDataUploader.h"
 #include "fishing/FishingScenes.h"
+#include "freeride/FreeRideScenes.h"
+#include "kart/KartScenes.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/HostChannel.h"
@@ -17,7 +19,9 @@
 #include "platform/Screen.h"
 #include "platform/TextAsset.h"
 #include "overlay/MusicOverlay.h"
+#include "race/RaceScenes.h"
 #include "ride/RideScenes.h"
+#include "videoride/VideoRideScenes.h"
 
 namespace {
 
@@ -47,6 +51,10 @@ void registerScenes() {
   registerBridgeScenes();
   registerMusicOverlay();
   registerRideScenes();
+  registerFreeRideScenes();
+  registerRaceScenes();
+  registerVideoRideScenes();
+  registerKartScenes();
   registerFishingScenes();
 }
 
