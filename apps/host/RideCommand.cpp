@@ -1,5 +1,6 @@
 #include "RideCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <iostream>
@@ -33,12 +34,17 @@ const SceneRow* rideRow(const std::string& number) {
   return row && row->activity == "ride" ? row : nullptr;
 }
 
-/// The scenery rides' numbers, in the catalogue's order, for the usage text.
+/// The scenery rides' numbers in increasing order, for the usage text: "3, 4, … 16 or 17".
 std::string rideNumbers() {
+  std::vector<int> numbers;
+  for (const SceneRow& row : SceneCatalogue::rows())
+    if (row.activity == "ride")
+      for (const SceneNumber& n : row.numbers) numbers.push_back(std::stoi(n.number));
+  std::sort(numbers.begin(), numbers.end());
   std::string out;
-  for (const SceneRow& row : SceneCatalogue::rows()) {
-    if (row.activity != "ride") continue;
-    for (const SceneNumber& n : row.numbers) out += (out.empty() ? "" : ", ") + n.number;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) out += i + 1 == numbers.size() ? " or " : ", ";
+    out += std::to_string(numbers[i]);
   }
   return out;
 }

@@ -34,9 +34,9 @@ void buildButtons(MainCanvas& hud, SceneObject& ui) {
     return L::button(name, ui, L::kTopRight, L::kTopRight, at(slot), size, sprite, L::call(hud, action));
   };
   button("showExitGame", 0, "exit", &MainCanvas::showExitGame);
-  hud.muteBtn = button("muteBtn", 1, hud.unMute, &MainCanvas::bgMusicMute).object().getComponent<rs::Image>();
+  hud.muteBtn = L::muteButton(ui, at(1), size, hud.unMute, L::call(hud, &MainCanvas::bgMusicMute));
   button("changeAngle", 2, "view", &MainCanvas::changeAngle);
-  hud.bleStateBtn = button("bleStateBtn", 3, hud.disble, &MainCanvas::connectToBle).object().getComponent<rs::Image>();
+  hud.bleStateBtn = L::connectionButton(ui, at(3), size, hud.disble, L::call(hud, &MainCanvas::connectToBle));
 }
 
 // Bottom left: the map picture with the riders' icons on it.

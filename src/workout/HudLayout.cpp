@@ -122,3 +122,15 @@ NoticeParts HudLayout::notice(SceneObject& canvas) {
   tips.setActive(false);
   return n;
 }
+
+rs::ComponentRef<rs::Image> HudLayout::muteButton(SceneObject& parent, glm::vec2 position, glm::vec2 size,
+                                                  const std::string& unMute, Action action) {
+  rs::Button& b = button("muteBtn", parent, kTopRight, kTopRight, position, size, unMute, std::move(action));
+  return b.object().getComponent<rs::Image>();
+}
+
+rs::ComponentRef<rs::Image> HudLayout::connectionButton(SceneObject& parent, glm::vec2 position, glm::vec2 size,
+                                                        const std::string& disconnected, Action action) {
+  rs::Button& b = button("bleStateBtn", parent, kTopRight, kTopRight, position, size, disconnected, std::move(action));
+  return b.object().getComponent<rs::Image>();
+}

@@ -111,4 +111,12 @@ class HudLayout {
   static RecordPanel recordPanel(rs::SceneObject& canvas, Action back, const RecordPanelNames& names = {});
   /// The notice "Tips" (hidden) with its text "TipsContent".
   static NoticeParts notice(rs::SceneObject& canvas);
+  /// The mute button "muteBtn" of size `size` at `position` (anchored top right), showing `unMute` until pressed;
+  /// returns its picture, which the mute rule switches.
+  static rs::ComponentRef<rs::Image> muteButton(rs::SceneObject& parent, glm::vec2 position, glm::vec2 size,
+                                                const std::string& unMute, Action action);
+  /// The machine connection button "bleStateBtn", showing `disconnected` until the host reports a connection;
+  /// returns its picture, which the HUD refreshes from the connection state.
+  static rs::ComponentRef<rs::Image> connectionButton(rs::SceneObject& parent, glm::vec2 position, glm::vec2 size,
+                                                      const std::string& disconnected, Action action);
 };
