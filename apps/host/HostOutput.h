@@ -18,6 +18,6 @@ class HostOutput {
   std::ostream& out_;
 };
 
-/// Prints {"t":..,"scene":NAME} for every scene that becomes active, starting with the one active now. Both must
-/// outlive the module's next frame.
+/// Prints {"t":..,"scene":NAME} for every scene that becomes active, starting with the one active now. `output`
+/// must live as long as the module keeps this listener.
 void printScenes(Module& module, HostOutput& output);
