@@ -1,12 +1,37 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every test twice: once optimised, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer. In between, the optimised build is installed into a scratch
+# prefix and the C host example is built against the installed package and run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
+# The release tree is configured for this prefix, so that its installed module looks for its resources there.
+prefix="$PWD/build/package-check"
+work="$(mktemp -d)"
+trap 'rm -rf "$work" "$prefix"' EXIT
 
-scripts/setup.sh build/release -DRIDESCENE_WERROR=ON
+scripts/setup.sh build/release -DRIDESCENE_WERROR=ON -DCMAKE_INSTALL_PREFIX="$prefix"
 ctest --test-dir build/release --output-on-failure --parallel "$jobs"
+
+# The installed package as a new host app meets it: examples/host built with its CMake project and with the
+# README's pkg-config line. Each build must see the ride begin, with the module's resources found in the prefix.
+rm -rf "$prefix"
+cmake --install build/release >/dev/null
+cmake -S examples/host -B "$work/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_C_FLAGS="-Wall -Wextra -Werror" >/dev/null
+cmake --build "$work/cmake" >/dev/null
+export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+# shellcheck disable=SC2046  # the flags are meant to split
+cc -Wall -Wextra -Werror -o "$work/pkg-config-host" examples/host/host.c $(pkg-config --cflags --libs --static ridescene)
+for host in "$work/cmake/ridescene-example-host" "$work/pkg-config-host"; do
+  data="$work/data-$(basename "$host")"
+  "$host" "$data" >"$work/host.out" || { cat "$work/host.out"; exit 1; }
+  if grep -E "not found|missing" "$data/outLog.txt"; then
+    echo "$host: the installed module did not find its resources" >&2
+    exit 1
+  fi
+  echo "$(basename "$host"): $(tail -n 1 "$work/host.out")"
+done
 
 scripts/setup.sh build/sanitize -DRIDESCENE_WERROR=ON -DRIDESCENE_SANITIZE=ON -DRIDESCENE_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -16,6 +16,7 @@
 #include "platform/Engine.h"
 #include "platform/HostChannel.h"
 #include "platform/Log.h"
+#include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/TextAsset.h"
 #include "overlay/MusicOverlay.h"
@@ -67,10 +68,15 @@ Module::Module(const ModuleSettings& settings) {
   std::error_code ignored;
   std::filesystem::create_directories(settings.dataDir, ignored);
   rs::Application::setPersistentDataPath(settings.dataDir);
-  rs::TextAsset::setRoot(settings.resourceDir.empty() ? std::string(RIDESCENE_DATA_DIR) : settings.resourceDir);
+  // First, so that the log file holds every line of the run, those logged while the module is built included.
+  Logout::create();
+  // Each copy of the module knows its own resources: the build tree's data/ folder, or the installed one.
+  const std::string resources =
+      settings.resourceDir.empty() ? std::string(RIDESCENE_DEFAULT_RESOURCE_DIR) : settings.resourceDir;
+  if (!std::filesystem::is_directory(resources, ignored)) rs::Log::error("text resources not found: " + resources);
+  rs::TextAsset::setRoot(resources);
   registerScenes();
   SportDataUploader::open(settings.dataDir);
-  Logout::create();
   engine_->activateScene("loading");
 }
 
@@ -100,3 +106,4 @@ void Module::setSceneListener(std::function<void(const std::string&)> listener) 
 void Module::frame() { engine_->frame(); }
 void Module::runUntil(double seconds) { engine_->runUntil(seconds); }
 double Module::time() const { return engine_->time(); }
+const std::string& Module::activeScene() const { return engine_->activeScene().name(); }

@@ -19,7 +19,8 @@ struct ModuleSettings {
   std::string roomBaseUrl;
   std::uint64_t seed = 1;
   int framesPerSecond = 60;
-  /// Folder of the text resources; empty: the repository's data/ folder.
+  /// Folder of the text resources; empty: the installed share/ridescene of an installed module, the source tree's
+  /// data/ of one used from its build tree.
   std::string resourceDir;
 };
 
@@ -44,6 +45,8 @@ class Module {
   void frame();
   void runUntil(double seconds);
   double time() const;
+  /// Name of the active scene; "loading" from creation until the first scene change.
+  const std::string& activeScene() const;
   rs::Engine& engine() { return *engine_; }
 
  private:

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+class Module;
+
 class HostOutput {
  public:
   explicit HostOutput(std::ostream& out) : out_(out) {}
@@ -15,3 +17,7 @@ class HostOutput {
  private:
   std::ostream& out_;
 };
+
+/// Prints {"t":..,"scene":NAME} for every scene that becomes active, starting with the one active now. `output`
+/// must live as long as the module keeps this listener.
+void printScenes(Module& module, HostOutput& output);

@@ -11,7 +11,6 @@
 #include "RiderSimulator.h"
 #include "StateDump.h"
 #include "bridge/SceneCatalogue.h"
-#include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Widgets.h"
 
@@ -131,7 +130,7 @@ class RideHost {
       output_.line(module_.time(), "host", message);
       messages_.push_back(message);
     });
-    module_.setSceneListener([this](const std::string& scene) { output_.line(module_.time(), "scene", scene); });
+    printScenes(module_, output_);
   }
 
   void frame() {
@@ -298,11 +297,6 @@ int runRide(const RideOptions& options, const ModuleSettings& settings) {
   if (const std::string problem = checkRideOptions(options); !problem.empty()) {
     std::cerr << "ride: " << problem << '\n';
     return 2;
-  }
-  if (options.log) {
-    rs::Log::addReceiver([](const std::string& line, const std::string&, rs::LogKind kind) {
-      std::cerr << "[" << rs::logKindName(kind) << "] " << line << '\n';
-    });
   }
   RideHost host(options, settings, module, output);
   const int status = host.run();

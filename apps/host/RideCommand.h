@@ -23,8 +23,6 @@ struct RideOptions {
   bool exit = false;
   /// Pace frames to the wall clock.
   bool realtime = false;
-  /// Copy log lines to standard error.
-  bool log = false;
   std::uint32_t riderSeed = 1;
 };
 

@@ -26,6 +26,7 @@ struct CommonOptions {
   bool realtime = false;
   std::string apiUrl = fromEnvironment("RIDESCENE_API_URL", "");
   std::string roomUrl = fromEnvironment("RIDESCENE_ROOM_URL", "");
+  std::string resourceDir = fromEnvironment("RIDESCENE_RESOURCE_DIR", "");
   bool log = false;
 };
 
@@ -36,6 +37,7 @@ void addCommon(CLI::App& app, CommonOptions& o) {
   app.add_flag("--realtime", o.realtime, "pace frames to the wall clock");
   app.add_option("--api-url", o.apiUrl, "root of the sport-data API (path /pedalix/new/api)");
   app.add_option("--room-url", o.roomUrl, "root of the room server");
+  app.add_option("--resource-dir", o.resourceDir, "folder of the module's text resources (the data/ folder)");
   app.add_flag("--log", o.log, "copy log lines to standard error");
 }
 
@@ -46,13 +48,18 @@ ModuleSettings settingsFrom(const CommonOptions& o) {
   s.roomBaseUrl = o.roomUrl;
   s.seed = o.seed;
   s.framesPerSecond = o.fps;
+  s.resourceDir = o.resourceDir;
   return s;
 }
 
-void wireOutput(Module& module, HostOutput& output, bool log) {
+void wireOutput(Module& module, HostOutput& output) {
   module.setHostListener([&](const std::string& message) { output.line(module.time(), "host", message); });
-  module.setSceneListener([&](const std::string& scene) { output.line(module.time(), "scene", scene); });
-  if (!log) return;
+  printScenes(module, output);
+}
+
+/// Registered before the module is built, so that the lines it logs while it is built are copied too. The module
+/// drops the receiver when it is destroyed.
+void copyLogToStandardError() {
   rs::Log::addReceiver([](const std::string& line, const std::string&, rs::LogKind kind) {
     std::cerr << "[" << rs::logKindName(kind) << "] " << line << '\n';
   });
@@ -71,7 +78,7 @@ int runScript(const CommonOptions& common, const std::string& scriptPath) {
   }
   HostOutput output(std::cout);
   Module module(settingsFrom(common));
-  wireOutput(module, output, common.log);
+  wireOutput(module, output);
   ScriptRunner runner(module, output, {common.realtime});
   try {
     runner.run(*script);
@@ -93,9 +100,9 @@ int main(int argc, char** argv) {
   RideOptions ride;
   CLI::App* rideCommand = addRideCommand(app, ride);
   CLI11_PARSE(app, argc, argv);
+  if (common.log) copyLogToStandardError();
   if (rideCommand->parsed()) {
     ride.realtime = common.realtime;
-    ride.log = common.log;
     return runRide(ride, settingsFrom(common));
   }
   if (scriptPath.empty()) {

@@ -24,7 +24,10 @@ typedef struct rs_settings {
   uint64_t seed;
   /* Frames per second of the module clock; 0: 60. */
   int frames_per_second;
-  /* Folder of the module's text resources (data/); NULL: the one the module was built with. */
+  /* Folder of the module's text resources (the tables, routes and name lists of data/). NULL: the module's own.
+   * An installed module (cmake --install) uses share/ridescene of the prefix its build was configured with
+   * (CMAKE_INSTALL_PREFIX); the module used from its build tree (its tests, the build's ridescene-host) uses
+   * data/ of the source tree it was built from. A folder that does not exist is logged as an error. */
   const char* resource_dir;
 } rs_settings;
 

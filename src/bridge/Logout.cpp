@@ -39,12 +39,17 @@ Logout::~Logout() {
   if (receiver_) rs::Log::removeReceiver(receiver_);
 }
 
+// The loading screen logs while its scene is being built, before any frame runs: the copier listens from its
+// creation on, and emptying the file at start only drops what an earlier run wrote.
+void Logout::awake() {
+  receiver_ = rs::Log::addReceiver(
+      [this](const std::string& line, const std::string& trace, rs::LogKind kind) { HandleLog(line, trace, kind); });
+}
+
 void Logout::start() {
   outpath = rs::Application::persistentDataPath() + "/outLog.txt";
   std::error_code ignored;
   std::filesystem::remove(outpath, ignored);
-  receiver_ = rs::Log::addReceiver(
-      [this](const std::string& line, const std::string& trace, rs::LogKind kind) { HandleLog(line, trace, kind); });
 }
 
 void Logout::HandleLog(const std::string& logString, const std::string& stackTrace, rs::LogKind type) {

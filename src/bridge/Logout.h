@@ -23,6 +23,9 @@ class Logout : public rs::Behaviour<Logout> {
   static void reset();
 
   ~Logout() override;
+  /// Listens to the log from creation on; lines wait in `mWriteTxt` until the first frame writes them.
+  void awake() override;
+  /// Empties the file once per run, before the first frame writes to it.
   void start() override;
   void update() override;
 

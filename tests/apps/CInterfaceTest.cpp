@@ -1,6 +1,8 @@
 #include "ridescene/ridescene.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,21 @@ TEST(CInterface, AHostDrivesTheModuleThroughTheCInterface) {
   EXPECT_EQ(ConfigP::nickName, "兑换成功v") << "a new module starts from fresh shared state";
   EXPECT_EQ(ConfigP::deviceType, "bike");
   rs_module_destroy(fresh);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(CInterface, TheResourceFolderIsTheHostsWhenItNamesOne) {
+  const std::string dir = (std::filesystem::temp_directory_path() / "ridescene-c-resources").string();
+  std::filesystem::remove_all(dir);
+  rs_settings settings = settingsIn(dir);
+  settings.resource_dir = "/nonexistent/ridescene-resources";
+  rs_module* module = rs_module_create(&settings);
+  ASSERT_NE(module, nullptr);
+  rs_module_frame(module);
+  rs_module_destroy(module);
+  std::ifstream in(std::filesystem::path(dir) / "outLog.txt");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("text resources not found: /nonexistent/ridescene-resources\n"), std::string::npos) << log;
   std::filesystem::remove_all(dir);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "support/HostRun.h"
 
 namespace {
@@ -36,7 +38,9 @@ TEST(HostScript, AVisitPrintsRequestsScenesAndDumpsWithoutTheToken) {
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
   EXPECT_EQ(hostMessages(run), (std::vector<std::string>{"loadSceneType", "loadSceneType", "tellMeBleState", "backToApp",
                                                          "loadSceneType"}));
-  EXPECT_EQ(run.lines.front()["t"], 1.5);
+  // The run starts with the loading screen the module opens on, like every later scene.
+  EXPECT_EQ(run.lines.front(), Json::parse(R"({"t":0.0,"scene":"loading"})"));
+  EXPECT_EQ(run.lines.at(1)["t"], 1.5);
   std::vector<std::string> scenes;
   std::vector<Json> dumps;
   for (const auto& line : run.lines) {
@@ -44,7 +48,7 @@ TEST(HostScript, AVisitPrintsRequestsScenesAndDumpsWithoutTheToken) {
     if (line.contains("dump")) dumps.push_back(line["dump"]);
     EXPECT_EQ(line.dump().find("s3cret"), std::string::npos);
   }
-  EXPECT_EQ(scenes, (std::vector<std::string>{"bike1", "loading"}));
+  EXPECT_EQ(scenes, (std::vector<std::string>{"loading", "bike1", "loading"}));
   ASSERT_EQ(dumps.size(), 2u);
   EXPECT_EQ(dumps[0]["scene"], "bike1");
   EXPECT_EQ(dumps[0]["state"]["ConfigP.nickName"], "Ann");
@@ -56,11 +60,39 @@ TEST(HostScript, AVisitPrintsRequestsScenesAndDumpsWithoutTheToken) {
   EXPECT_EQ((*bar)["kind"], "slider");
 }
 
+TEST(HostScript, TheResourceFolderComesFromTheFlagElseTheEnvironmentElseTheSourceTree) {
+  struct Case {
+    const char* flag;
+    const char* environment;
+    const char* used;  // null: the source tree's data/, which exists
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr},
+      {"/nonexistent/flag-resources", nullptr, "/nonexistent/flag-resources"},
+      {nullptr, "/nonexistent/env-resources", "/nonexistent/env-resources"},
+      {"/nonexistent/flag-resources", "/nonexistent/env-resources", "/nonexistent/flag-resources"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = {"--log"};
+    if (c.flag) arguments.insert(arguments.end(), {"--resource-dir", c.flag});
+    if (c.environment) ::setenv("RIDESCENE_RESOURCE_DIR", c.environment, 1);
+    const HostRun run = runHost("1 end\n", arguments);
+    ::unsetenv("RIDESCENE_RESOURCE_DIR");
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    // The module checks its resource folder while it is built; --log copies that line too.
+    if (c.used)
+      EXPECT_NE(run.standardError.find(std::string("[error] text resources not found: ") + c.used), std::string::npos)
+          << run.standardError;
+    else
+      EXPECT_EQ(run.standardError.find("text resources not found"), std::string::npos) << run.standardError;
+  }
+}
+
 TEST(HostScript, PointerOnAHiddenWidgetIsReportedAsIgnored) {
   const HostRun run = runHost("1 press DragPanel/dragCtrl/plus\n1 end\n");
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
-  ASSERT_EQ(run.lines.size(), 1u);
-  EXPECT_EQ(run.lines[0]["ignored"], "DragPanel/dragCtrl/plus");
+  ASSERT_EQ(run.lines.size(), 2u);
+  EXPECT_EQ(run.lines[1]["ignored"], "DragPanel/dragCtrl/plus");
 }
 
 TEST(HostScript, ScriptErrorsNameTheLineAndExitTwo) {

@@ -35,6 +35,19 @@ TEST_F(LogoutTest, EveryLineGoesToTheFileInOrderAndErrorsToTheScreen) {
   EXPECT_NE(shown->text.find("broken"), std::string::npos);
 }
 
+TEST_F(LogoutTest, AShortVisitsFileBeginsWithTheLinesLoggedWhileTheModuleWasBuilt) {
+  module.reset();
+  std::string built;
+  const int receiver = rs::Log::addReceiver(
+      [&built](const std::string& line, const std::string&, rs::LogKind) { built += line + '\n'; });
+  start();  // the loading screen logs while its scene is built, before the first frame
+  rs::Log::removeReceiver(receiver);
+  ASSERT_FALSE(built.empty());
+  runUntil(5);  // the loading screen asks the host for a scene twice; nothing else is logged
+  const std::string text = file();
+  EXPECT_EQ(text.substr(0, built.size()), built) << text;
+}
+
 TEST_F(LogoutTest, TheScreenKeepsTheLastTwentyOneLines) {
   runUntil(0.1);
   for (int i = 0; i < 30; ++i) rs::Log::exception("failure " + std::to_string(i));

@@ -87,21 +87,22 @@ class FishingScenario : public ::testing::Test {
 TEST_F(FishingScenario, TheHostSeesTwoGamesBeginAndTheWayBack) {
   ASSERT_EQ(run().exitCode, 0) << run().standardError;
   const auto scenes = linesOf("scene");
-  ASSERT_EQ(scenes.size(), 3u);
-  EXPECT_EQ(scenes[0].second, "boat5");
+  ASSERT_EQ(scenes.size(), 4u);
+  EXPECT_EQ(scenes[0], (std::pair<double, std::string>{0.0, "loading"}));
   EXPECT_EQ(scenes[1].second, "boat5");
-  EXPECT_EQ(scenes[2].second, "loading");
-  EXPECT_NEAR(scenes[1].first, 259.0 + kFrame, kPrinted);  // the click's frame ends with the new scene
-  EXPECT_NEAR(scenes[2].first, 506.0 + kFrame, kPrinted);
+  EXPECT_EQ(scenes[2].second, "boat5");
+  EXPECT_EQ(scenes[3].second, "loading");
+  EXPECT_NEAR(scenes[2].first, 259.0 + kFrame, kPrinted);  // the click's frame ends with the new scene
+  EXPECT_NEAR(scenes[3].first, 506.0 + kFrame, kPrinted);
 
   std::vector<std::pair<double, std::string>> messages;
   for (const auto& m : linesOf("host"))
     if (m.second != "loadSceneType") messages.push_back(m);
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0].second, "gameBegin");
-  EXPECT_NEAR(messages[0].first, scenes[0].first + kFrame, kPrinted);  // before the game's first frame
+  EXPECT_NEAR(messages[0].first, scenes[1].first + kFrame, kPrinted);  // before the game's first frame
   EXPECT_EQ(messages[1].second, "gameBegin");
-  EXPECT_NEAR(messages[1].first, scenes[1].first + kFrame, kPrinted);
+  EXPECT_NEAR(messages[1].first, scenes[2].first + kFrame, kPrinted);
   EXPECT_EQ(messages[2], (std::pair<double, std::string>{506.0, "backToApp"}));
 
   const auto ignored = linesOf("ignored");
@@ -111,7 +112,7 @@ TEST_F(FishingScenario, TheHostSeesTwoGamesBeginAndTheWayBack) {
 
 TEST_F(FishingScenario, TheDumpShowsTheGameItsFishAndItsBubbles) {
   ASSERT_EQ(run().exitCode, 0) << run().standardError;
-  const double start = linesOf("scene").at(0).first;
+  const double start = linesOf("scene").at(1).first;
   const Json& d = dumpAt(12.0);
   EXPECT_EQ(d["scene"], "boat5");
   const Json& g = game(d);

@@ -98,13 +98,13 @@ const Json& userRider(const Json& dump) {
 TEST(RideWorkoutScript, TwoLapsOfBike4EndWithTheFinalRankingAndTheRecordPanel) {
   const HostRun run = runHost(scenario("ride-bike4-laps.script"), {"--api-url", "http://127.0.0.1:9/pedalix/new/api"});
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
-  EXPECT_EQ(textsOf(run, "scene"), (std::vector<std::string>{"bike4", "loading"}));
+  EXPECT_EQ(textsOf(run, "scene"), (std::vector<std::string>{"loading", "bike4", "loading"}));
   const auto host = linesOf(run, "host");
   std::vector<std::string> messages;
   for (const auto& m : host) messages.push_back(m.text);
   EXPECT_EQ(messages, (std::vector<std::string>{"loadSceneType", "loadSceneType", "tellMeBleState", "gameBegin",
                                                 "backToApp", "loadSceneType"}));
-  const double activated = linesOf(run, "scene")[0].t;
+  const double activated = linesOf(run, "scene")[1].t;
   EXPECT_NEAR(host[2].t, activated, 0.02);
   EXPECT_NEAR(host[3].t, activated + 9.0, 0.02);
 
@@ -203,7 +203,8 @@ TEST_F(RideWorkoutBuiltIn, TheMachinesStopEndsAWorkoutWithItsRecordUploaded) {
   EXPECT_EQ(host[0].text, "loadSceneType");
   EXPECT_EQ(host[1].text, "tellMeBleState");
   EXPECT_EQ(host[2].text, "gameBegin");
-  EXPECT_EQ(textsOf(run, "scene"), (std::vector<std::string>{"bike1"}));
+  EXPECT_EQ(run.lines.front(), Json::parse(R"({"t":0.0,"scene":"loading"})"));
+  EXPECT_EQ(textsOf(run, "scene"), (std::vector<std::string>{"loading", "bike1"}));
 
   const Json& record = recordLine(run);
   ASSERT_TRUE(record.is_object()) << run.lines.back().dump();
@@ -231,7 +232,7 @@ TEST_F(RideWorkoutBuiltIn, AConfirmedExitInMilesUploadsKilometresWithTheMachineC
   const HostRun run = runRide({"--scene", "7", "--minutes", "5", "--speed", "9", "--unit", "mi", "--machine-clock",
                                "--resistance-control", "--exit", "--api-url", api()});
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
-  EXPECT_EQ(textsOf(run, "scene"), (std::vector<std::string>{"boat1"}));
+  EXPECT_EQ(textsOf(run, "scene"), (std::vector<std::string>{"loading", "boat1"}));
   const auto host = textsOf(run, "host");
   EXPECT_EQ(std::count(host.begin(), host.end(), "backToApp"), 0);
   const Json& record = recordLine(run);
