@@ -34,7 +34,7 @@ TEST_F(EngineTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
   auto& doomed = SceneObject::create("Doomed").addComponent<Probe>();
   doomed.onDestroyed = [&] { journal.note("doomed:onDestroy"); };
   engine().addPoller([&] { journal.note("poll"); });
-  engine().setFixedStepHook([&] { journal.note("triggers"); });
+  engine().addFixedStepSystem("triggers", 0, [&] { journal.note("triggers"); });
   SceneManager::registerScene("next", [&] { journal.note("build"); });
   engine().onSceneActivated = [&](const std::string& name) { journal.note("activated:" + name); };
   runFrames(2);  // frames 0 and 1 (t = 1/60): no fixed step is due yet
