@@ -80,7 +80,8 @@ struct PhysicsLink {
     def.position = rb.object().position();
     def.rotation = rb.object().rotation();
     rb.body_ = world.createBody(def);
-    rb.synced_ = false;
+    rb.syncedPosition_ = def.position;
+    rb.syncedRotation_ = def.rotation;
   }
 
   // The fields a scene may have changed since the last step.
@@ -96,7 +97,6 @@ struct PhysicsLink {
   static void place(PhysicsWorld& world, Rigidbody& rb) {
     rb.syncedPosition_ = rb.object().position();
     rb.syncedRotation_ = rb.object().rotation();
-    rb.synced_ = true;
     world.setTransform(rb.body_, rb.syncedPosition_, rb.syncedRotation_);
   }
 
@@ -108,7 +108,7 @@ struct PhysicsLink {
     rb.followed_ = false;
     const glm::vec3 position = object.position();
     const glm::quat rotation = object.rotation();
-    if (rb.synced_ && position == rb.syncedPosition_ && rotation == rb.syncedRotation_) return;
+    if (position == rb.syncedPosition_ && rotation == rb.syncedRotation_) return;
     // The object was moved by code: a dynamic body is placed there, the others move there during the step.
     if (rb.effectiveType() == BodyType::Dynamic) {
       place(world, rb);
@@ -117,7 +117,6 @@ struct PhysicsLink {
     world.setTargetTransform(rb.body_, position, rotation);
     rb.syncedPosition_ = position;
     rb.syncedRotation_ = rotation;
-    rb.synced_ = true;
     rb.followed_ = true;
   }
 
@@ -135,7 +134,6 @@ struct PhysicsLink {
     object.setRotation(world.rotation(rb.body_));
     rb.syncedPosition_ = object.position();
     rb.syncedRotation_ = object.rotation();
-    rb.synced_ = true;
   }
 
   // The body a collider's shape belongs on, and the object whose pose that body takes.

@@ -107,7 +107,6 @@ class Rigidbody : public Component {
   // The object's pose when the body last matched it: a change since then is the code moving the object.
   glm::vec3 syncedPosition_{0.0f};
   glm::quat syncedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  bool synced_ = false;
   bool followed_ = false;  // moved to its object's pose in the current step
 };
 
