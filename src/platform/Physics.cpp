@@ -161,9 +161,12 @@ struct PhysicsLink {
     // The volume as it stands in world units, given in the body's space.
     const glm::mat4 m = object.localToWorld();
     const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
-    const glm::quat toBody = glm::inverse(frame->rotation());
-    const glm::vec3 center = toBody * (glm::vec3(m * glm::vec4(c.center, 1.0f)) - frame->position());
-    const Box box{center, glm::abs(c.size) * 0.5f * scale, toBody * object.rotation()};
+    // On its body's own object the matrix's last column is the object's position, to the bit.
+    const glm::vec3 origin = frame == &object ? glm::vec3(m[3]) : frame->position();
+    const glm::quat rotation = object.rotation();
+    const glm::quat toBody = glm::inverse(frame == &object ? rotation : frame->rotation());
+    const glm::vec3 center = toBody * (glm::vec3(m * glm::vec4(c.center, 1.0f)) - origin);
+    const Box box{center, glm::abs(c.size) * 0.5f * scale, toBody * rotation};
     const Sphere sphere{center, std::abs(c.radius) * std::max({scale.x, scale.y, scale.z})};
     if (!world.isValid(c.shape_)) {
       ShapeDef def = defaultShapeDef();

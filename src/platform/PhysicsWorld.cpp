@@ -252,6 +252,7 @@ ShapeDef defaultShapeDef() { return ShapeDef{}; }
 QueryFilter defaultQueryFilter() { return QueryFilter{}; }
 
 PhysicsWorld::PhysicsWorld(const WorldDef& def) : serial_(g_nextWorldSerial++), def_(def) {}
+PhysicsWorld::~PhysicsWorld() = default;
 
 // ---- handles ----
 
@@ -565,15 +566,13 @@ PlacedShape PhysicsWorld::place(std::uint32_t shapeSlot) const {
   return p;
 }
 
-std::vector<PlacedShape> PhysicsWorld::placeAll(bool solidOnly) {
-  std::vector<PlacedShape> placed;
-  placed.reserve(shapeOrder_.size());
+void PhysicsWorld::placeAll(bool solidOnly) {
+  placed_.clear();
   for (std::uint32_t slot : shapeOrder_) {
     const Shape& s = shapes_[slot];
     if (!takesPart(s) || (solidOnly && s.sensor)) continue;
-    placed.push_back(place(slot));
+    placed_.push_back(place(slot));
   }
-  return placed;
 }
 
 // ---- the step ----
@@ -583,8 +582,12 @@ void PhysicsWorld::step(float timeStep, int subSteps) {
   contactEvents_.clear();
   if (!std::isfinite(timeStep) || timeStep <= 0.0f) return;
   moveBodies(timeStep);
-  const int parts = std::max(1, subSteps);
-  const float h = timeStep / static_cast<float>(parts);
+  // Contacts need a dynamic body: a ride of kinematic riders skips the parts altogether.
+  const bool anyDynamic = std::any_of(bodies_.begin(), bodies_.end(), [](const Body& b) {
+    return b.alive && b.enabled && b.type == BodyType::Dynamic;
+  });
+  const int parts = anyDynamic ? std::max(1, subSteps) : 0;
+  const float h = timeStep / static_cast<float>(std::max(1, parts));
   std::map<PairKey, Touch> touching;
   for (int i = 0; i < parts; ++i) {
     integrate(h);
@@ -624,8 +627,10 @@ void PhysicsWorld::integrate(float h) {
 }
 
 void PhysicsWorld::solveContacts(std::map<PairKey, Touch>& touching) {
-  std::vector<PlacedShape> solids = placeAll(true);
-  std::vector<std::size_t> dynamics;
+  placeAll(true);
+  std::vector<PlacedShape>& solids = placed_;
+  std::vector<std::size_t>& dynamics = moving_;
+  dynamics.clear();
   for (std::size_t i = 0; i < solids.size(); ++i)
     if (solids[i].dynamic) dynamics.push_back(i);
   if (dynamics.empty()) return;
@@ -668,14 +673,23 @@ void PhysicsWorld::solveContacts(std::map<PairKey, Touch>& touching) {
 }
 
 void PhysicsWorld::findSensorEvents() {
-  std::vector<PlacedShape> placed = placeAll(false);
+  placeAll(false);
+  const std::vector<PlacedShape>& placed = placed_;
   for (std::uint32_t slot : shapeOrder_)
     if (!takesPart(shapes_[slot])) shapes_[slot].hasPrevious = false;
-  // Only pairs with a sensor can meet, and worlds hold few sensors: a solid shape is paired with the sensors after
-  // it only. Pairs come in creation order either way.
-  std::vector<std::size_t> sensors;
-  for (std::size_t i = 0; i < placed.size(); ++i)
-    if (placed[i].sensor) sensors.push_back(i);
+  // A pair needs a sensor and a shape that moves: each shape is paired only with the later ones that make up what it
+  // lacks, so a track lined with still sensors costs little. Pairs come in creation order either way.
+  for (auto* list : {&all_, &moving_, &sensors_, &movingSensors_}) list->clear();
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    all_.push_back(i);
+    if (placed[i].moving) moving_.push_back(i);
+    if (placed[i].sensor) sensors_.push_back(i);
+    if (placed[i].moving && placed[i].sensor) movingSensors_.push_back(i);
+  }
+  const auto partners = [&](const PlacedShape& p) -> const std::vector<std::size_t>& {
+    if (p.sensor) return p.moving ? all_ : moving_;
+    return p.moving ? sensors_ : movingSensors_;
+  };
   std::map<PairKey, Touch> overlapping;
   const auto visit = [&](const PlacedShape& a, const PlacedShape& b) {
     if (!canMeet(a, b) || !sweptBoundsMeet(a, b)) return;
@@ -687,12 +701,8 @@ void PhysicsWorld::findSensorEvents() {
     sensorEvents_.push_back({idA, idB});
   };
   for (std::size_t i = 0; i < placed.size(); ++i) {
-    if (placed[i].sensor) {
-      for (std::size_t j = i + 1; j < placed.size(); ++j) visit(placed[i], placed[j]);
-      continue;
-    }
-    for (auto s = std::upper_bound(sensors.begin(), sensors.end(), i); s != sensors.end(); ++s)
-      visit(placed[i], placed[*s]);
+    const std::vector<std::size_t>& later = partners(placed[i]);
+    for (auto j = std::upper_bound(later.begin(), later.end(), i); j != later.end(); ++j) visit(placed[i], placed[*j]);
   }
   for (const PlacedShape& p : placed) {
     shapes_[p.slot].previous = p.center;

@@ -132,6 +132,7 @@ struct WorldCounters {
 class PhysicsWorld {
  public:
   explicit PhysicsWorld(const WorldDef& def = defaultWorldDef());
+  ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
@@ -265,7 +266,8 @@ class PhysicsWorld {
   void forgetMotionOf(std::uint32_t bodySlot);
   bool takesPart(const Shape& s) const;
   PlacedShape place(std::uint32_t shapeSlot) const;
-  std::vector<PlacedShape> placeAll(bool solidOnly);
+  /// Places the shapes taking part (solid ones only, if asked) in creation order into `placed_`.
+  void placeAll(bool solidOnly);
   void moveBodies(float timeStep);
   void integrate(float h);
   void solveContacts(std::map<PairKey, Touch>& touching);
@@ -283,6 +285,9 @@ class PhysicsWorld {
   std::map<PairKey, Touch> contactPairs_;  // touching in the last step
   std::vector<SensorBeginEvent> sensorEvents_;
   std::vector<ContactBeginEvent> contactEvents_;
+  // Scratch of one step, kept to spare allocations: the placed shapes and lists of their positions in it.
+  std::vector<PlacedShape> placed_;
+  std::vector<std::size_t> all_, moving_, sensors_, movingSensors_;
 };
 
 }  // namespace rs
