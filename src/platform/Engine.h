@@ -59,6 +59,7 @@ class Engine {
   void addFixedStepSystem(std::string name, int order, std::function<void()> step);
   /// Removes the system `name`; false when there is none. Removed during a fixed step, it does not run again.
   bool removeFixedStepSystem(std::string_view name);
+  /// Whether a fixed-step system of that name is present.
   bool hasFixedStepSystem(std::string_view name) const;
   /// Called with the scene name each time a scene becomes active.
   std::function<void(const std::string&)> onSceneActivated;

@@ -136,36 +136,39 @@ struct PhysicsLink {
     rb.syncedRotation_ = object.rotation();
   }
 
-  // The body a collider's shape belongs on, and the object whose pose that body takes.
-  static BodyId bodyFor(PhysicsWorld& world, Collider& c, const SceneObject*& frame) {
-    if (const Rigidbody* rb = c.attachedRigidbody(); rb && world.isValid(rb->body_)) {
-      frame = &rb->object();
-      return rb->body_;
-    }
-    SceneObject& object = c.object();
-    frame = &object;
+  // The static body of a collider with no rigid body: made when missing, moved to its object's pose in the step.
+  static BodyId ownBodyOf(PhysicsWorld& world, Collider& c, const glm::vec3& position, const glm::quat& rotation) {
     if (!world.isValid(c.ownBody_)) {
       BodyDef def = defaultBodyDef();
-      def.position = object.position();
-      def.rotation = object.rotation();
+      def.position = position;
+      def.rotation = rotation;
       c.ownBody_ = world.createBody(def);
     }
-    world.setTargetTransform(c.ownBody_, object.position(), object.rotation());
+    world.setTargetTransform(c.ownBody_, position, rotation);
     return c.ownBody_;
   }
 
   static void syncCollider(PhysicsWorld& world, Collider& c) {
     SceneObject& object = c.object();
-    const SceneObject* frame = nullptr;
-    const BodyId body = bodyFor(world, c, frame);
-    // The volume as it stands in world units, given in the body's space.
     const glm::mat4 m = object.localToWorld();
-    const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
-    // On its body's own object the matrix's last column is the object's position, to the bit.
-    const glm::vec3 origin = frame == &object ? glm::vec3(m[3]) : frame->position();
+    const glm::vec3 position(m[3]);  // the object's world position, without walking its parents again
     const glm::quat rotation = object.rotation();
-    const glm::quat toBody = glm::inverse(frame == &object ? rotation : frame->rotation());
-    const glm::vec3 center = toBody * (glm::vec3(m * glm::vec4(c.center, 1.0f)) - origin);
+    // The shape is given in its body's space: the pose of the rigid body's object, or of its own.
+    BodyId body;
+    glm::vec3 bodyPosition = position;
+    glm::quat bodyRotation = rotation;
+    if (const Rigidbody* rb = c.attachedRigidbody(); rb && world.isValid(rb->body_)) {
+      body = rb->body_;
+      if (&rb->object() != &object) {
+        bodyPosition = rb->object().position();
+        bodyRotation = rb->object().rotation();
+      }
+    } else {
+      body = ownBodyOf(world, c, position, rotation);
+    }
+    const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
+    const glm::quat toBody = glm::inverse(bodyRotation);
+    const glm::vec3 center = toBody * (glm::vec3(m * glm::vec4(c.center, 1.0f)) - bodyPosition);
     const Box box{center, glm::abs(c.size) * 0.5f * scale, toBody * rotation};
     const Sphere sphere{center, std::abs(c.radius) * std::max({scale.x, scale.y, scale.z})};
     if (!world.isValid(c.shape_)) {
@@ -185,7 +188,7 @@ struct PhysicsLink {
     world.setShapeEnabled(c.shape_, c.isActiveAndEnabled() && !object.isDestroyed());
   }
 
-  static void placeColliders(PhysicsWorld& world, Collider& c) {
+  static void placeBodyOf(PhysicsWorld& world, Collider& c) {
     if (Rigidbody* rb = c.attachedRigidbody(); rb && world.isValid(rb->body_)) {
       place(world, *rb);
       return;
@@ -199,6 +202,16 @@ struct PhysicsLink {
     std::erase(state->colliders, &c);
     state->world.destroyShape(c.shape_);
     state->world.destroyBody(c.ownBody_);
+  }
+
+  // Runs `change` on the body, with the fields a scene may have set since the last step (its type above all) in
+  // force first.
+  template <class Change>
+  static void change(const Rigidbody& rb, Change&& change) {
+    auto state = g_state.lock();
+    if (!state) return;
+    pushSettings(state->world, rb);
+    change(state->world, rb.body_);
   }
 
   static void forget(const Rigidbody& rb) {
@@ -276,10 +289,7 @@ glm::vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::setVelocity(const glm::vec3& unitsPerSecond) {
-  if (auto state = g_state.lock()) {
-    PhysicsLink::pushSettings(state->world, *this);  // the type may have been set since the last step
-    state->world.setLinearVelocity(body_, unitsPerSecond);
-  }
+  PhysicsLink::change(*this, [&](PhysicsWorld& world, BodyId body) { world.setLinearVelocity(body, unitsPerSecond); });
 }
 
 float Rigidbody::angularVelocity() const {
@@ -288,17 +298,12 @@ float Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::setAngularVelocity(float radiansPerSecond) {
-  if (auto state = g_state.lock()) {
-    PhysicsLink::pushSettings(state->world, *this);
-    state->world.setAngularVelocity(body_, radiansPerSecond);
-  }
+  PhysicsLink::change(*this,
+                      [&](PhysicsWorld& world, BodyId body) { world.setAngularVelocity(body, radiansPerSecond); });
 }
 
 void Rigidbody::addImpulse(const glm::vec3& impulse) {
-  if (auto state = g_state.lock()) {
-    PhysicsLink::pushSettings(state->world, *this);
-    state->world.applyLinearImpulse(body_, impulse);
-  }
+  PhysicsLink::change(*this, [&](PhysicsWorld& world, BodyId body) { world.applyLinearImpulse(body, impulse); });
 }
 
 void Rigidbody::awake() {
@@ -332,7 +337,7 @@ void Physics::resetMotion(SceneObject& object) {
   auto state = g_state.lock();
   if (!state) return;
   for (Collider* c : state->colliders)
-    if (isWithin(c->object(), object)) PhysicsLink::placeColliders(state->world, *c);
+    if (isWithin(c->object(), object)) PhysicsLink::placeBodyOf(state->world, *c);
 }
 
 std::size_t Physics::overlapCount() {

@@ -244,6 +244,32 @@ glm::quat turnedAboutUp(const glm::quat& rotation, float radians) {
   return glm::normalize(glm::angleAxis(radians, kUp) * rotation);
 }
 
+// Takes a free slot (or a new one), cleared but for its generation, and marks it alive.
+template <class Slot>
+std::uint32_t takeSlot(std::vector<Slot>& slots, std::vector<std::uint32_t>& free) {
+  std::uint32_t slot;
+  if (free.empty()) {
+    slot = static_cast<std::uint32_t>(slots.size());
+    slots.emplace_back();
+  } else {
+    slot = free.back();
+    free.pop_back();
+  }
+  const std::uint32_t generation = slots[slot].generation;
+  slots[slot] = Slot{};
+  slots[slot].generation = generation;
+  slots[slot].alive = true;
+  return slot;
+}
+
+// Ends the slot's life: the next generation makes every id of it stale.
+template <class Slot>
+void releaseSlot(std::vector<Slot>& slots, std::vector<std::uint32_t>& free, std::uint32_t slot) {
+  slots[slot].alive = false;
+  ++slots[slot].generation;
+  free.push_back(slot);
+}
+
 }  // namespace
 
 WorldDef defaultWorldDef() { return WorldDef{}; }
@@ -256,25 +282,22 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 // ---- handles ----
 
-PhysicsWorld::Body* PhysicsWorld::body(BodyId id) {
-  return const_cast<Body*>(static_cast<const PhysicsWorld&>(*this).body(id));
-}
+namespace {
 
-const PhysicsWorld::Body* PhysicsWorld::body(BodyId id) const {
-  if (id.world != serial_ || id.index1 == 0 || id.index1 > bodies_.size()) return nullptr;
-  const Body& b = bodies_[id.index1 - 1];
-  return b.alive && b.generation == id.generation ? &b : nullptr;
-}
-
-PhysicsWorld::Shape* PhysicsWorld::shape(ShapeId id) {
-  return const_cast<Shape*>(static_cast<const PhysicsWorld&>(*this).shape(id));
-}
-
-const PhysicsWorld::Shape* PhysicsWorld::shape(ShapeId id) const {
-  if (id.world != serial_ || id.index1 == 0 || id.index1 > shapes_.size()) return nullptr;
-  const Shape& s = shapes_[id.index1 - 1];
+// The slot an id names, when it is of this world and its slot still holds that generation: constant time.
+template <class Slot, class Id>
+const Slot* liveSlot(const std::vector<Slot>& slots, Id id, std::uint32_t world) {
+  if (id.world != world || id.index1 == 0 || id.index1 > slots.size()) return nullptr;
+  const Slot& s = slots[id.index1 - 1];
   return s.alive && s.generation == id.generation ? &s : nullptr;
 }
+
+}  // namespace
+
+PhysicsWorld::Body* PhysicsWorld::body(BodyId id) { return const_cast<Body*>(liveSlot(bodies_, id, serial_)); }
+const PhysicsWorld::Body* PhysicsWorld::body(BodyId id) const { return liveSlot(bodies_, id, serial_); }
+PhysicsWorld::Shape* PhysicsWorld::shape(ShapeId id) { return const_cast<Shape*>(liveSlot(shapes_, id, serial_)); }
+const PhysicsWorld::Shape* PhysicsWorld::shape(ShapeId id) const { return liveSlot(shapes_, id, serial_); }
 
 BodyId PhysicsWorld::bodyIdOf(std::uint32_t slot) const { return {slot + 1, serial_, bodies_[slot].generation}; }
 ShapeId PhysicsWorld::shapeIdOf(std::uint32_t slot) const { return {slot + 1, serial_, shapes_[slot].generation}; }
@@ -285,19 +308,8 @@ bool PhysicsWorld::isValid(ShapeId id) const { return shape(id) != nullptr; }
 // ---- bodies ----
 
 BodyId PhysicsWorld::createBody(const BodyDef& def) {
-  std::uint32_t slot;
-  if (freeBodies_.empty()) {
-    slot = static_cast<std::uint32_t>(bodies_.size());
-    bodies_.emplace_back();
-  } else {
-    slot = freeBodies_.back();
-    freeBodies_.pop_back();
-  }
+  const std::uint32_t slot = takeSlot(bodies_, freeBodies_);
   Body& b = bodies_[slot];
-  const std::uint32_t generation = b.generation;
-  b = Body{};
-  b.generation = generation;
-  b.alive = true;
   b.type = def.type;
   b.position = def.position;
   b.rotation = def.rotation;
@@ -314,14 +326,11 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
 }
 
 void PhysicsWorld::destroyBody(BodyId id) {
-  Body* b = body(id);
-  if (!b) return;
+  if (!body(id)) return;
   const std::uint32_t slot = id.index1 - 1;
   for (std::uint32_t shapeSlot : std::vector(shapeOrder_))
     if (shapes_[shapeSlot].body == slot) destroyShape(shapeIdOf(shapeSlot));
-  b->alive = false;
-  ++b->generation;
-  freeBodies_.push_back(slot);
+  releaseSlot(bodies_, freeBodies_, slot);
 }
 
 BodyType PhysicsWorld::bodyType(BodyId id) const {
@@ -436,19 +445,8 @@ bool PhysicsWorld::isBodyEnabled(BodyId id) const {
 ShapeId PhysicsWorld::createShape(BodyId bodyId, const ShapeDef& def, ShapeType type, const Box& box,
                                   const Sphere& sphere) {
   if (!body(bodyId)) return {};
-  std::uint32_t slot;
-  if (freeShapes_.empty()) {
-    slot = static_cast<std::uint32_t>(shapes_.size());
-    shapes_.emplace_back();
-  } else {
-    slot = freeShapes_.back();
-    freeShapes_.pop_back();
-  }
+  const std::uint32_t slot = takeSlot(shapes_, freeShapes_);
   Shape& s = shapes_[slot];
-  const std::uint32_t generation = s.generation;
-  s = Shape{};
-  s.generation = generation;
-  s.alive = true;
   s.body = bodyId.index1 - 1;
   s.type = type;
   s.box = box;
@@ -479,9 +477,7 @@ void PhysicsWorld::destroyShape(ShapeId id) {
   forgetPairsOf(s->serial);
   const std::uint32_t slot = id.index1 - 1;
   std::erase(shapeOrder_, slot);
-  s->alive = false;
-  ++s->generation;
-  freeShapes_.push_back(slot);
+  releaseSlot(shapes_, freeShapes_, slot);
 }
 
 BodyId PhysicsWorld::shapeBody(ShapeId id) const {

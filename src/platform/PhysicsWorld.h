@@ -15,7 +15,8 @@ namespace rs {
 struct PlacedShape;  // a shape where it stands in a step; private to the world
 
 /// A body of one world: its slot, the slot's generation and the world. It goes stale when the body is destroyed
-/// (or its world ends); every call given a stale or null id does nothing and returns a zero value.
+/// (or its world ends); every call given a stale or null id does nothing and returns a neutral value (zero, the
+/// identity turn, static, false, a null id).
 struct BodyId {
   std::uint32_t index1 = 0;  // slot + 1; 0 is no body
   std::uint32_t world = 0;
@@ -149,6 +150,7 @@ class PhysicsWorld {
   ShapeId createSphereShape(BodyId body, const ShapeDef& def, const Sphere& sphere);
   /// Destroys the shape; its id goes stale and the pairs it was in are forgotten. A stale id is ignored.
   void destroyShape(ShapeId id);
+  /// Whether `id` names a live shape of this world (constant time).
   bool isValid(ShapeId id) const;
 
   BodyType bodyType(BodyId id) const;
@@ -156,6 +158,7 @@ class PhysicsWorld {
   void setBodyType(BodyId id, BodyType type);
   /// World position of the body's origin, world units.
   glm::vec3 position(BodyId id) const;
+  /// World turn of the body.
   glm::quat rotation(BodyId id) const;
   /// Places the body at once: in the next step its shapes are not swept from where they were (a jump, not a move).
   void setTransform(BodyId id, const glm::vec3& position, const glm::quat& rotation);
@@ -172,11 +175,15 @@ class PhysicsWorld {
   void setAngularVelocity(BodyId id, float radiansPerSecond);
   /// Adds `impulse` / mass to a dynamic body's velocity; no effect on the other types.
   void applyLinearImpulse(BodyId id, const glm::vec3& impulse);
+  /// Share of the world's gravity a dynamic body feels.
   void setGravityScale(BodyId id, float scale);
+  /// Velocity lost per second, as in `BodyDef`.
   void setLinearDamping(BodyId id, float damping);
   void setAngularDamping(BodyId id, float damping);
   /// A mass that is not positive and finite is ignored.
   void setMass(BodyId id, float mass);
+  /// A disabled body is not simulated and its shapes take no part; enabled again, they are not swept from where they
+  /// were.
   void setBodyEnabled(BodyId id, bool enabled);
   bool isBodyEnabled(BodyId id) const;
 
@@ -185,12 +192,14 @@ class PhysicsWorld {
   /// Moves the shape onto another body of this world, keeping its place in the creation order and its pairs;
   /// ignored when either id is stale. Give it geometry in the new body's space.
   void setShapeBody(ShapeId id, BodyId body);
+  /// Box or sphere.
   ShapeType shapeType(ShapeId id) const;
   /// Makes the shape this box (in its body's space), whatever it was.
   void setBox(ShapeId id, const Box& box);
   /// Makes the shape this sphere (in its body's space), whatever it was.
   void setSphere(ShapeId id, const Sphere& sphere);
   bool isSensor(ShapeId id) const;
+  /// Makes the shape a sensor or a solid one; the pairs it was in are forgotten.
   void setSensor(ShapeId id, bool sensor);
   /// A disabled shape takes no part; enabled again, it is not swept from where it was.
   void setShapeEnabled(ShapeId id, bool enabled);
@@ -211,11 +220,11 @@ class PhysicsWorld {
   const std::vector<ContactBeginEvent>& contactBeginEvents() const { return contactEvents_; }
 
   /// The nearest enabled shape the segment from `origin` to `origin + translation` meets (world units), shapes
-  /// holding the origin left out; on equal distance the first created. Read at the poses of the last step or
-  /// placement.
+  /// holding the origin left out; on equal distance the first created. Read at the bodies' poses now.
   RayResult castRayClosest(const glm::vec3& origin, const glm::vec3& translation,
                            const QueryFilter& filter = defaultQueryFilter()) const;
 
+  /// How many bodies, shapes, overlapping sensor pairs and touching solid pairs the world holds.
   WorldCounters counters() const;
 
  private:

@@ -94,6 +94,8 @@ TEST_P(FixedStepLength, TheFixedStepLengthIsASettingOfTheEngine) {
   EXPECT_EQ(journal.count("fixedUpdate"), 3 * c.stepsPerSecond);
 }
 
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+
 INSTANTIATE_TEST_SUITE_P(Settings, FixedStepLength,
                          ::testing::Values(FixedLengthCase{"default", 0.02, 0.02, 50},
                                            FixedLengthCase{"halved", 0.01, 0.01, 100},
@@ -101,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, FixedStepLength,
                                            FixedLengthCase{"zero", 0.0, 0.02, 50},
                                            FixedLengthCase{"negative", -0.01, 0.02, 50},
                                            FixedLengthCase{"notANumber", std::nan(""), 0.02, 50},
-                                           FixedLengthCase{"infinite", std::numeric_limits<double>::infinity(), 0.02, 50}),
+                                           FixedLengthCase{"infinite", kInfinite, 0.02, 50}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, FixedStepSystemsRunInOrderAfterFixedUpdateAndAFailureEndsThatOneOnly) {
