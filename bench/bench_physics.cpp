@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Engine.h"

@@ -530,10 +530,6 @@ void PhysicsWorld::setShapeEnabled(ShapeId id, bool enabled) {
   forgetPairsOf(s->serial);
 }
 
-glm::vec3 PhysicsWorld::shapeCenter(ShapeId id) const {
-  return shape(id) ? place(id.index1 - 1).center : glm::vec3(0.0f);
-}
-
 bool PhysicsWorld::takesPart(const Shape& s) const { return s.alive && s.enabled && bodies_[s.body].enabled; }
 
 PlacedShape PhysicsWorld::place(std::uint32_t shapeSlot) const {

@@ -153,6 +153,7 @@ class PhysicsWorld {
   /// Whether `id` names a live shape of this world (constant time).
   bool isValid(ShapeId id) const;
 
+  /// Static, kinematic or dynamic; static for a stale id.
   BodyType bodyType(BodyId id) const;
   /// Changes the type; a body made static loses its velocity.
   void setBodyType(BodyId id, BodyType type);
@@ -185,6 +186,7 @@ class PhysicsWorld {
   /// A disabled body is not simulated and its shapes take no part; enabled again, they are not swept from where they
   /// were.
   void setBodyEnabled(BodyId id, bool enabled);
+  /// False for a disabled or stale body.
   bool isBodyEnabled(BodyId id) const;
 
   /// The body the shape is on; null when the shape is stale.
@@ -198,13 +200,12 @@ class PhysicsWorld {
   void setBox(ShapeId id, const Box& box);
   /// Makes the shape this sphere (in its body's space), whatever it was.
   void setSphere(ShapeId id, const Sphere& sphere);
+  /// False for a solid or stale shape.
   bool isSensor(ShapeId id) const;
   /// Makes the shape a sensor or a solid one; the pairs it was in are forgotten.
   void setSensor(ShapeId id, bool sensor);
   /// A disabled shape takes no part; enabled again, it is not swept from where it was.
   void setShapeEnabled(ShapeId id, bool enabled);
-  /// World position of the shape's centre now, world units.
-  glm::vec3 shapeCenter(ShapeId id) const;
 
   /// Advances the world by `timeStep` seconds: static and kinematic bodies move first, dynamic bodies then move
   /// in `subSteps` equal parts (at least one), each part pushing them out of the solid shapes they overlap; last,

@@ -2,10 +2,10 @@
 // ray casts, stale handles, and a pinned hash of a small scene stepped many times.
 #include "platform/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
