@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <exception>
 
 #include "platform/Component.h"
@@ -19,12 +20,18 @@ namespace {
 Engine* g_engine = nullptr;
 // Clock comparisons allow for the rounding of sums of frame times.
 constexpr double kEpsilon = 1e-9;
+constexpr double kDefaultFixedDeltaTime = 0.02;
+
+double validFixedDeltaTime(double seconds) {
+  return std::isfinite(seconds) && seconds > 0.0 ? seconds : kDefaultFixedDeltaTime;
+}
 
 }  // namespace
 
 Engine::Engine(EngineSettings settings)
     : settings_(settings),
       deltaTime_(1.0 / std::max(1, settings.framesPerSecond)),
+      fixedDeltaTime_(validFixedDeltaTime(settings.fixedDeltaTime)),
       active_(std::make_unique<Scene>("")),
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
   assert(g_engine == nullptr && "one engine per process at a time");
@@ -69,7 +76,7 @@ void Engine::guarded(std::string_view type, std::string_view operation, const st
 //   1. clock advance            5. update
 //   2. host calls (queued)      6. step routines whose wait is over
 //   3. network completions      7. lateUpdate
-//   4. due fixed steps (fixedUpdate, then trigger entries), then due timed calls
+//   4. due fixed steps (fixedUpdate, then the fixed-step systems in order: trigger entries), then due timed calls
 //   8. destruction and scene activation
 // Components created since the last frame start before the fixed steps; those created later in the frame start
 // before update.
@@ -158,11 +165,35 @@ void Engine::runStarts() {
   }
 }
 
+void Engine::addFixedStepSystem(std::string name, int order, std::function<void()> step) {
+  removeFixedStepSystem(name);
+  auto system = std::make_shared<FixedStepSystem>(FixedStepSystem{std::move(name), order, std::move(step)});
+  // After every system of the same order: equal orders run in the order added.
+  const auto at = std::upper_bound(fixedSystems_.begin(), fixedSystems_.end(), order,
+                                   [](int o, const auto& s) { return o < s->order; });
+  fixedSystems_.insert(at, std::move(system));
+}
+
+bool Engine::removeFixedStepSystem(std::string_view name) {
+  auto it = std::find_if(fixedSystems_.begin(), fixedSystems_.end(), [&](const auto& s) { return s->name == name; });
+  if (it == fixedSystems_.end()) return false;
+  (*it)->removed = true;
+  fixedSystems_.erase(it);
+  return true;
+}
+
+bool Engine::hasFixedStepSystem(std::string_view name) const {
+  return std::any_of(fixedSystems_.begin(), fixedSystems_.end(), [&](const auto& s) { return s->name == name; });
+}
+
 void Engine::runFixedSteps() {
-  while (fixedTime_ + kFixedStep <= time_ + kEpsilon) {
-    fixedTime_ = static_cast<double>(++fixedSteps_) * kFixedStep;
+  while (fixedTime_ + fixedDeltaTime_ <= time_ + kEpsilon) {
+    fixedTime_ = static_cast<double>(++fixedSteps_) * fixedDeltaTime_;
     runUpdates(fixedUpdaters_, &Component::fixedUpdate, "fixedUpdate");
-    if (fixedStepHook_) guarded("Physics", "triggers", fixedStepHook_);
+    // The systems of this step are those present now: one added by another joins from the next step.
+    const auto systems = fixedSystems_;
+    for (const auto& system : systems)
+      if (!system->removed) guarded(system->name, "fixedStep", system->step);
   }
 }
 

@@ -22,6 +22,8 @@ class SceneObject;
 struct EngineSettings {
   int framesPerSecond = 60;
   std::uint64_t seed = 1;
+  /// Length of one fixed step in seconds of clock time; a value that is not positive and finite takes 0.02.
+  double fixedDeltaTime = 0.02;
 };
 
 class Engine {
@@ -45,13 +47,20 @@ class Engine {
   double time() const { return time_; }
   double deltaTime() const { return deltaTime_; }
   long frameCount() const { return frameCount_; }
-  static constexpr double kFixedStep = 0.02;
+  /// Length of one fixed step in seconds (the setting, 0.02 unless set).
+  double fixedDeltaTime() const { return fixedDeltaTime_; }
 
   /// A service polled once per frame in the network phase (HTTP, room client). Returns an id for removal.
   int addPoller(std::function<void()> poll);
   void removePoller(int id);
-  /// Fixed-step hook run after every component's fixedUpdate (trigger detection). One at most.
-  void setFixedStepHook(std::function<void()> hook) { fixedStepHook_ = std::move(hook); }
+  /// Adds the fixed-step system `name`: `step` runs at every fixed step after every component's fixedUpdate, in
+  /// ascending `order` (equal orders in the order added). A system of the same name is replaced. One added during a
+  /// fixed step runs from the next step. A failure is logged as "<name>.fixedStep" and ends that call only.
+  void addFixedStepSystem(std::string name, int order, std::function<void()> step);
+  /// Removes the system `name`; false when there is none. Removed during a fixed step, it does not run again.
+  bool removeFixedStepSystem(std::string_view name);
+  /// Whether a fixed-step system of that name is present.
+  bool hasFixedStepSystem(std::string_view name) const;
   /// Called with the scene name each time a scene becomes active.
   std::function<void(const std::string&)> onSceneActivated;
 
@@ -111,6 +120,12 @@ class Engine {
   struct HostCall {
     std::string objectName, operation, argument;
   };
+  struct FixedStepSystem {
+    std::string name;
+    int order;
+    std::function<void()> step;
+    bool removed = false;  // a snapshot taken for the running step may still hold it
+  };
 
   void runHostCalls();
   void runPollers();
@@ -137,6 +152,7 @@ class Engine {
   EngineSettings settings_;
   double time_ = 0.0;
   double deltaTime_;
+  double fixedDeltaTime_;
   long frameCount_ = -1;
   double fixedTime_ = 0.0;
   long fixedSteps_ = 0;
@@ -177,7 +193,8 @@ class Engine {
   std::deque<HostCall> hostCalls_;
   std::vector<std::pair<int, std::function<void()>>> pollers_;
   int nextPollerId_ = 1;
-  std::function<void()> fixedStepHook_;
+  // Sorted by order, then by when they were added. Shared so that one removed while it runs stays alive.
+  std::vector<std::shared_ptr<FixedStepSystem>> fixedSystems_;
 };
 
 }  // namespace rs

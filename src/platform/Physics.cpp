@@ -1,153 +1,42 @@
 #include "platform/Physics.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <memory>
-#include <set>
-#include <utility>
+#include <string>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
 
 #include "platform/Engine.h"
 #include "platform/SceneObject.h"
+#include "platform/Time.h"
 
 namespace rs {
 namespace {
 
-struct Tracked {
-  Collider* collider;
-  glm::vec3 previous{0.0f};  // world centre at the last pass
-  bool hasPrevious = false;  // false when new, inactive at the last pass or just placed
+struct State {
+  PhysicsWorld world;
+  std::vector<Collider*> colliders;  // registration order, which is also the creation order of their shapes
+  std::vector<Rigidbody*> bodies;
 };
 
-struct World {
-  std::vector<Tracked> colliders;  // registration order, which is also the order entries are reported in
-  std::set<std::pair<std::uint64_t, std::uint64_t>> touching;
-};
+// The state lives as long as the engine's fixed-step system holds it, so a new engine starts with a new world.
+std::weak_ptr<State> g_state;
 
-// The state lives as long as the engine's fixed-step hook holds it, so a new engine starts with a new one.
-std::weak_ptr<World> g_world;
-
-// A collider as it stands in this pass, in world units.
-struct Pose {
-  Collider* collider;
-  SceneObject* object;
-  Rigidbody* body;
-  std::uint64_t id;
-  bool box;
-  bool trigger;
-  glm::vec3 center;
-  glm::vec3 previous;
-  glm::mat3 axes;  // the box's unit axes as columns
-  glm::vec3 half;  // box half extents along its axes
-  float radius;    // sphere radius
-  glm::vec3 sweptMin, sweptMax;
-};
-
-Pose poseOf(Tracked& entry) {
-  Collider& c = *entry.collider;
-  SceneObject& object = c.object();
-  const glm::mat4 m = object.localToWorld();
-  const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
-  Pose p{};
-  p.collider = &c;
-  p.object = &object;
-  p.body = c.attachedRigidbody();
-  p.id = c.componentId();
-  p.box = c.shape == ColliderShape::Box;
-  p.trigger = c.isTrigger;
-  p.center = glm::vec3(m * glm::vec4(c.center, 1.0f));
-  p.previous = entry.hasPrevious ? entry.previous : p.center;
-  // The axes come from the same matrix, so the parent chain is walked once.
-  for (int k = 0; k < 3; ++k) p.axes[k] = scale[k] > 0.0f ? glm::vec3(m[k]) / scale[k] : glm::vec3(0.0f);
-  if (scale.x <= 0.0f || scale.y <= 0.0f || scale.z <= 0.0f) p.axes = glm::mat3_cast(object.rotation());
-  p.half = glm::abs(c.size) * 0.5f * scale;
-  p.radius = std::abs(c.radius) * std::max({scale.x, scale.y, scale.z});
-  glm::vec3 extent(p.radius);
-  if (p.box) {
-    const glm::mat3 a = p.axes;
-    for (int k = 0; k < 3; ++k)
-      extent[k] = std::abs(a[0][k]) * p.half.x + std::abs(a[1][k]) * p.half.y + std::abs(a[2][k]) * p.half.z;
+std::shared_ptr<State> liveState() {
+  if (!Engine::exists()) return nullptr;
+  auto state = g_state.lock();
+  if (!state) {
+    Physics::install();
+    state = g_state.lock();
   }
-  p.sweptMin = glm::min(p.center, p.previous) - extent;
-  p.sweptMax = glm::max(p.center, p.previous) + extent;
-  return p;
+  return state;
 }
 
-bool sweptBoundsMeet(const Pose& a, const Pose& b) {
-  return glm::all(glm::lessThanEqual(a.sweptMin, b.sweptMax)) && glm::all(glm::lessThanEqual(b.sweptMin, a.sweptMax));
-}
-
-bool canTrigger(const Pose& a, const Pose& b) {
-  if (!a.trigger && !b.trigger) return false;
-  if (!a.body && !b.body) return false;
-  return a.body != b.body;  // two volumes of one body never meet each other
-}
-
-// Whether the segment from `from` to `to` meets the box [−half, half] (slab method).
-bool segmentMeetsBox(const glm::vec3& from, const glm::vec3& to, const glm::vec3& half) {
-  double enter = 0.0, leave = 1.0;
-  for (int k = 0; k < 3; ++k) {
-    const double start = from[k], delta = static_cast<double>(to[k]) - from[k], h = half[k];
-    if (std::abs(delta) < 1e-12) {
-      if (start < -h || start > h) return false;
-      continue;
-    }
-    double t0 = (-h - start) / delta, t1 = (h - start) / delta;
-    if (t0 > t1) std::swap(t0, t1);
-    enter = std::max(enter, t0);
-    leave = std::min(leave, t1);
-    if (enter > leave) return false;
-  }
-  return true;
-}
-
-double segmentDistanceTo(const glm::vec3& from, const glm::vec3& to, const glm::vec3& point) {
-  const glm::dvec3 a(from), d = glm::dvec3(to) - a, p(point);
-  const double lengthSquared = glm::dot(d, d);
-  const double t = lengthSquared > 0.0 ? std::clamp(glm::dot(p - a, d) / lengthSquared, 0.0, 1.0) : 0.0;
-  return glm::length(a + d * t - p);
-}
-
-struct Contact {
-  bool now = false;    // overlapping at the current positions
-  bool swept = false;  // met at some point since the last pass
-};
-
-// The guest moves relative to the host; it is tested as its centre against the host grown by the guest's size.
-// The same grown volume serves the overlap and the sweep, so a body resting at its edge cannot enter twice.
-Contact contact(const Pose& host, const Pose& guest) {
-  const glm::vec3 from = host.center + (guest.previous - host.previous);
-  const glm::vec3 to = guest.center;
-  if (!host.box) {
-    const double reach = static_cast<double>(host.radius) + guest.radius;
-    return {glm::length(glm::dvec3(to) - glm::dvec3(host.center)) <= reach,
-            segmentDistanceTo(from, to, host.center) <= reach};
-  }
-  glm::vec3 grown = host.half;
-  for (int k = 0; k < 3; ++k) {
-    const glm::vec3 axis = host.axes[k];
-    grown[k] += guest.box ? std::abs(glm::dot(axis, guest.axes[0])) * guest.half.x +
-                                std::abs(glm::dot(axis, guest.axes[1])) * guest.half.y +
-                                std::abs(glm::dot(axis, guest.axes[2])) * guest.half.z
-                          : guest.radius;
-  }
-  const glm::mat3 toLocal = glm::transpose(host.axes);
-  const glm::vec3 localFrom = toLocal * (from - host.center);
-  const glm::vec3 localTo = toLocal * (to - host.center);
-  const bool inside = glm::all(glm::lessThanEqual(glm::abs(localTo), grown));
-  return {inside, inside || segmentMeetsBox(localFrom, localTo, grown)};
-}
-
-Contact contactOf(const Pose& a, const Pose& b) {
-  if (a.box) return contact(a, b);
-  if (b.box) return contact(b, a);
-  return contact(a, b);
-}
-
-std::pair<std::uint64_t, std::uint64_t> pairKey(std::uint64_t a, std::uint64_t b) {
-  return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+bool isWithin(const SceneObject& object, const SceneObject& ancestor) {
+  for (const SceneObject* o = &object; o; o = o->parent())
+    if (o == &ancestor) return true;
+  return false;
 }
 
 struct Entry {
@@ -168,73 +57,189 @@ void deliver(const Entry& entry) {
   }
 }
 
-Entry entryFor(const Pose& self, const Pose& other) {
-  SceneObject* body = self.body ? &self.body->object() : nullptr;
-  return {ObjectRef(self.object), ObjectRef(body != self.object ? body : nullptr), ObjectRef(other.object)};
+Entry entryFor(const Collider& self, const Collider& other) {
+  const Rigidbody* body = self.attachedRigidbody();
+  SceneObject* bodyObject = body ? &body->object() : nullptr;
+  return {ObjectRef(self.object()), ObjectRef(bodyObject != &self.object() ? bodyObject : nullptr),
+          ObjectRef(other.object())};
 }
 
-void runPass(World& world) {
-  std::vector<Pose> poses;
-  poses.reserve(world.colliders.size());
-  for (auto& tracked : world.colliders) {
-    if (!tracked.collider->isActiveAndEnabled() || tracked.collider->object().isDestroyed()) {
-      tracked.hasPrevious = false;
-      continue;
-    }
-    poses.push_back(poseOf(tracked));
+Collider* colliderIn(const State& state, ShapeId shape) {
+  for (Collider* c : state.colliders)
+    if (c->shapeId() == shape) return c;
+  return nullptr;
+}
+
+}  // namespace
+
+// Keeps the components' shapes and bodies in step with their objects.
+struct PhysicsLink {
+  static void createBody(PhysicsWorld& world, Rigidbody& rb) {
+    BodyDef def = defaultBodyDef();
+    def.type = rb.effectiveType();
+    def.position = rb.object().position();
+    def.rotation = rb.object().rotation();
+    rb.body_ = world.createBody(def);
+    rb.syncedPosition_ = def.position;
+    rb.syncedRotation_ = def.rotation;
   }
-  // Only pairs with a trigger can report, and scenes hold few triggers: a collider that is not one is paired with
-  // the triggers after it only. Pairs come in registration order either way.
-  std::vector<std::size_t> triggers;
-  for (std::size_t i = 0; i < poses.size(); ++i)
-    if (poses[i].trigger) triggers.push_back(i);
-  std::set<std::pair<std::uint64_t, std::uint64_t>> touching;
+
+  // The fields a scene may have changed since the last step.
+  static void pushSettings(PhysicsWorld& world, const Rigidbody& rb) {
+    world.setBodyType(rb.body_, rb.effectiveType());
+    world.setGravityScale(rb.body_, rb.gravityScale);
+    world.setLinearDamping(rb.body_, rb.linearDamping);
+    world.setAngularDamping(rb.body_, rb.angularDamping);
+    world.setMass(rb.body_, rb.mass);
+  }
+
+  // Places the body where its object is now: not swept from where it was.
+  static void place(PhysicsWorld& world, Rigidbody& rb) {
+    rb.syncedPosition_ = rb.object().position();
+    rb.syncedRotation_ = rb.object().rotation();
+    world.setTransform(rb.body_, rb.syncedPosition_, rb.syncedRotation_);
+  }
+
+  static void syncBody(PhysicsWorld& world, Rigidbody& rb) {
+    if (!world.isValid(rb.body_)) createBody(world, rb);
+    pushSettings(world, rb);
+    SceneObject& object = rb.object();
+    world.setBodyEnabled(rb.body_, object.activeInHierarchy() && !object.isDestroyed());
+    rb.followed_ = false;
+    const glm::vec3 position = object.position();
+    const glm::quat rotation = object.rotation();
+    if (position == rb.syncedPosition_ && rotation == rb.syncedRotation_) return;
+    // The object was moved by code: a dynamic body is placed there, the others move there during the step.
+    if (rb.effectiveType() == BodyType::Dynamic) {
+      place(world, rb);
+      return;
+    }
+    world.setTargetTransform(rb.body_, position, rotation);
+    rb.syncedPosition_ = position;
+    rb.syncedRotation_ = rotation;
+    rb.followed_ = true;
+  }
+
+  static void writeBack(PhysicsWorld& world, Rigidbody& rb) {
+    if (!world.isBodyEnabled(rb.body_)) return;
+    const BodyType type = rb.effectiveType();
+    if (type == BodyType::Static) return;
+    // A kinematic body that followed its object, or stood still, has nothing to give back: leaving the object's
+    // transform untouched keeps it exact.
+    const bool stillKinematic =
+        world.linearVelocity(rb.body_) == glm::vec3(0.0f) && world.angularVelocity(rb.body_) == 0.0f;
+    if (type == BodyType::Kinematic && (rb.followed_ || stillKinematic)) return;
+    SceneObject& object = rb.object();
+    object.setPosition(world.position(rb.body_));
+    object.setRotation(world.rotation(rb.body_));
+    rb.syncedPosition_ = object.position();
+    rb.syncedRotation_ = object.rotation();
+  }
+
+  // The static body of a collider with no rigid body: made when missing, moved to its object's pose in the step.
+  static BodyId ownBodyOf(PhysicsWorld& world, Collider& c, const glm::vec3& position, const glm::quat& rotation) {
+    if (!world.isValid(c.ownBody_)) {
+      BodyDef def = defaultBodyDef();
+      def.position = position;
+      def.rotation = rotation;
+      c.ownBody_ = world.createBody(def);
+    }
+    world.setTargetTransform(c.ownBody_, position, rotation);
+    return c.ownBody_;
+  }
+
+  static void syncCollider(PhysicsWorld& world, Collider& c) {
+    SceneObject& object = c.object();
+    const glm::mat4 m = object.localToWorld();
+    const glm::vec3 position(m[3]);  // the object's world position, without walking its parents again
+    const glm::quat rotation = object.rotation();
+    // The shape is given in its body's space: the pose of the rigid body's object, or of its own.
+    BodyId body;
+    glm::vec3 bodyPosition = position;
+    glm::quat bodyRotation = rotation;
+    if (const Rigidbody* rb = c.attachedRigidbody(); rb && world.isValid(rb->body_)) {
+      body = rb->body_;
+      if (&rb->object() != &object) {
+        bodyPosition = rb->object().position();
+        bodyRotation = rb->object().rotation();
+      }
+    } else {
+      body = ownBodyOf(world, c, position, rotation);
+    }
+    const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
+    const glm::quat toBody = glm::inverse(bodyRotation);
+    const glm::vec3 center = toBody * (glm::vec3(m * glm::vec4(c.center, 1.0f)) - bodyPosition);
+    const Box box{center, glm::abs(c.size) * 0.5f * scale, toBody * rotation};
+    const Sphere sphere{center, std::abs(c.radius) * std::max({scale.x, scale.y, scale.z})};
+    if (!world.isValid(c.shape_)) {
+      ShapeDef def = defaultShapeDef();
+      def.isSensor = c.isTrigger;
+      c.shape_ = c.shape == ColliderShape::Box ? world.createBoxShape(body, def, box)
+                                                 : world.createSphereShape(body, def, sphere);
+    }
+    world.setShapeBody(c.shape_, body);
+    if (body != c.ownBody_ && world.isValid(c.ownBody_)) {
+      world.destroyBody(c.ownBody_);  // it has a rigid body now
+      c.ownBody_ = {};
+    }
+    if (c.shape == ColliderShape::Box) world.setBox(c.shape_, box);
+    else world.setSphere(c.shape_, sphere);
+    world.setSensor(c.shape_, c.isTrigger);
+    world.setShapeEnabled(c.shape_, c.isActiveAndEnabled() && !object.isDestroyed());
+  }
+
+  static void placeBodyOf(PhysicsWorld& world, Collider& c) {
+    if (Rigidbody* rb = c.attachedRigidbody(); rb && world.isValid(rb->body_)) {
+      place(world, *rb);
+      return;
+    }
+    world.setTransform(c.ownBody_, c.object().position(), c.object().rotation());
+  }
+
+  static void forget(const Collider& c) {
+    auto state = g_state.lock();
+    if (!state) return;
+    std::erase(state->colliders, &c);
+    state->world.destroyShape(c.shape_);
+    state->world.destroyBody(c.ownBody_);
+  }
+
+  // Runs `change` on the body, with the fields a scene may have set since the last step (its type above all) in
+  // force first.
+  template <class Change>
+  static void change(const Rigidbody& rb, Change&& change) {
+    auto state = g_state.lock();
+    if (!state) return;
+    pushSettings(state->world, rb);
+    change(state->world, rb.body_);
+  }
+
+  static void forget(const Rigidbody& rb) {
+    auto state = g_state.lock();
+    if (!state) return;
+    std::erase(state->bodies, &rb);
+    state->world.destroyBody(rb.body_);
+  }
+};
+
+namespace {
+
+void runPass(State& state) {
+  PhysicsWorld& world = state.world;
+  for (Rigidbody* rb : state.bodies) PhysicsLink::syncBody(world, *rb);
+  for (Collider* c : state.colliders) PhysicsLink::syncCollider(world, *c);
+  world.step(static_cast<float>(Time::fixedDeltaTime()), Physics::kSubSteps);
+  for (Rigidbody* rb : state.bodies) PhysicsLink::writeBack(world, *rb);
   std::vector<Entry> entries;
-  const auto visit = [&](const Pose& a, const Pose& b) {
-    if (!canTrigger(a, b) || !sweptBoundsMeet(a, b)) return;
-    const Contact c = contactOf(a, b);
-    const auto key = pairKey(a.id, b.id);
-    if (c.now) touching.insert(key);
-    if (!c.swept || world.touching.contains(key)) return;
-    entries.push_back(entryFor(a, b));
-    entries.push_back(entryFor(b, a));
-  };
-  for (std::size_t i = 0; i < poses.size(); ++i) {
-    if (poses[i].trigger) {
-      for (std::size_t j = i + 1; j < poses.size(); ++j) visit(poses[i], poses[j]);
-      continue;
-    }
-    for (auto t = std::upper_bound(triggers.begin(), triggers.end(), i); t != triggers.end(); ++t)
-      visit(poses[i], poses[*t]);
+  for (const SensorBeginEvent& event : world.sensorBeginEvents()) {
+    const Collider* a = colliderIn(state, event.shapeA);
+    const Collider* b = colliderIn(state, event.shapeB);
+    if (!a || !b) continue;  // a shape a scene made in the world itself: it reads the events there
+    entries.push_back(entryFor(*a, *b));
+    entries.push_back(entryFor(*b, *a));
   }
-  std::size_t next = 0;
-  for (auto& tracked : world.colliders) {
-    if (next < poses.size() && poses[next].collider == tracked.collider) {
-      tracked.previous = poses[next++].center;
-      tracked.hasPrevious = true;
-    }
-  }
-  world.touching = std::move(touching);
   // Reported after the pass: handlers may create colliders, which join the next pass.
   for (const Entry& entry : entries) deliver(entry);
-}
-
-std::shared_ptr<World> liveWorld() {
-  if (!Engine::exists()) return nullptr;
-  auto world = g_world.lock();
-  if (!world) {
-    Physics::install();
-    world = g_world.lock();
-  }
-  return world;
-}
-
-void forget(const Collider& collider) {
-  auto world = g_world.lock();
-  if (!world) return;
-  const std::uint64_t id = collider.componentId();
-  std::erase_if(world->colliders, [&](const Tracked& t) { return t.collider == &collider; });
-  std::erase_if(world->touching, [id](const auto& key) { return key.first == id || key.second == id; });
 }
 
 }  // namespace
@@ -267,40 +272,88 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::awake() {
-  if (auto world = liveWorld()) world->colliders.push_back({this});
+  auto state = liveState();
+  if (!state) return;
+  state->colliders.push_back(this);
+  // Made now, so shapes are created in the order colliders are: the order entries are reported in.
+  PhysicsLink::syncCollider(state->world, *this);
 }
 
-void Collider::onDestroy() { forget(*this); }
+void Collider::onDestroy() { PhysicsLink::forget(*this); }
 
-Collider::~Collider() { forget(*this); }
+Collider::~Collider() { PhysicsLink::forget(*this); }
+
+glm::vec3 Rigidbody::velocity() const {
+  auto state = g_state.lock();
+  return state ? state->world.linearVelocity(body_) : glm::vec3(0.0f);
+}
+
+void Rigidbody::setVelocity(const glm::vec3& unitsPerSecond) {
+  PhysicsLink::change(*this, [&](PhysicsWorld& world, BodyId body) { world.setLinearVelocity(body, unitsPerSecond); });
+}
+
+float Rigidbody::angularVelocity() const {
+  auto state = g_state.lock();
+  return state ? state->world.angularVelocity(body_) : 0.0f;
+}
+
+void Rigidbody::setAngularVelocity(float radiansPerSecond) {
+  PhysicsLink::change(*this,
+                      [&](PhysicsWorld& world, BodyId body) { world.setAngularVelocity(body, radiansPerSecond); });
+}
+
+void Rigidbody::addImpulse(const glm::vec3& impulse) {
+  PhysicsLink::change(*this, [&](PhysicsWorld& world, BodyId body) { world.applyLinearImpulse(body, impulse); });
+}
+
+void Rigidbody::awake() {
+  auto state = liveState();
+  if (!state) return;
+  state->bodies.push_back(this);
+  PhysicsLink::createBody(state->world, *this);
+}
+
+void Rigidbody::onDestroy() { PhysicsLink::forget(*this); }
+
+Rigidbody::~Rigidbody() { PhysicsLink::forget(*this); }
 
 void Physics::install() {
   if (!Engine::exists()) return;
-  auto world = g_world.lock();
-  if (!world) world = std::make_shared<World>();
-  g_world = world;
-  Engine::get().setFixedStepHook([world] { runPass(*world); });
+  Engine& engine = Engine::get();
+  auto state = g_state.lock();
+  if (state && engine.hasFixedStepSystem(kSystemName)) return;
+  if (!state) {
+    state = std::make_shared<State>();
+    g_state = state;
+  }
+  engine.addFixedStepSystem(std::string(kSystemName), kSystemOrder, [state] { runPass(*state); });
 }
 
 void Physics::step() {
-  if (auto world = g_world.lock()) runPass(*world);
+  if (auto state = g_state.lock()) runPass(*state);
 }
 
 void Physics::resetMotion(SceneObject& object) {
-  auto world = g_world.lock();
-  if (!world) return;
-  for (auto& tracked : world->colliders) {
-    for (const SceneObject* o = &tracked.collider->object(); o; o = o->parent()) {
-      if (o != &object) continue;
-      tracked.hasPrevious = false;
-      break;
-    }
-  }
+  auto state = g_state.lock();
+  if (!state) return;
+  for (Collider* c : state->colliders)
+    if (isWithin(c->object(), object)) PhysicsLink::placeBodyOf(state->world, *c);
 }
 
 std::size_t Physics::overlapCount() {
-  auto world = g_world.lock();
-  return world ? world->touching.size() : 0;
+  auto state = g_state.lock();
+  return state ? static_cast<std::size_t>(state->world.counters().sensorOverlapCount) : 0;
+}
+
+PhysicsWorld& Physics::world() {
+  auto state = liveState();
+  assert(state && "the physics world lives with an engine");
+  return state->world;
+}
+
+Collider* Physics::colliderOf(ShapeId shape) {
+  auto state = g_state.lock();
+  return state ? colliderIn(*state, shape) : nullptr;
 }
 
 }  // namespace rs

@@ -1,9 +1,15 @@
-// Trigger volumes: box and sphere colliders, rigid bodies, and the fixed-step pass that finds trigger entries.
+// Colliders and rigid bodies, whose shapes and bodies live in the engine's physics world, and the fixed-step pass
+// that moves the world with the objects and tells components of the trigger volumes they entered.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/Component.h"
+#include "platform/PhysicsWorld.h"
 
 namespace rs {
 
@@ -38,39 +44,102 @@ class Collider : public Component {
   /// The rigid body this collider moves with: on its object or the nearest ancestor; null when none.
   Rigidbody* attachedRigidbody() const;
 
-  /// Registers with the trigger pass of the live engine (installing it when needed).
+  /// The collider's shape in the engine's world, on its rigid body's body or on a static body of its own; null
+  /// without an engine. Replaced by a new shape when its body was destroyed under it.
+  ShapeId shapeId() const { return shape_; }
+
+  /// Makes its shape in the live engine's world (installing the pass when needed).
   void awake() override;
-  /// Leaves the trigger pass; pairs with this collider are forgotten.
+  /// Destroys its shape; pairs with this collider are forgotten.
   void onDestroy() override;
-  /// Leaves the trigger pass too, for a collider freed without going through destruction.
+  /// Destroys its shape too, for a collider freed without going through destruction.
   ~Collider() override;
+
+ private:
+  friend struct PhysicsLink;
+  ShapeId shape_;
+  BodyId ownBody_;  // the static body of a collider with no rigid body
 };
 
-/// Marks a moving body: only pairs in which at least one side has a body report trigger entries.
+/// A moving body for the colliders on its object and its descendants: only pairs in which at least one side has a
+/// body that is not static report trigger entries.
 class Rigidbody : public Component {
  public:
   std::string_view typeName() const override { return "Rigidbody"; }
-  /// Moved by code rather than by forces. There is no force simulation: the flag is kept for the scenes that set it,
-  /// and kinematic bodies report triggers like any other.
+  /// Moved by code rather than by forces, whatever `bodyType` says.
   bool isKinematic = false;
+  /// How the body moves. Kinematic (the default): with its object's transform, or by its velocity, which is then
+  /// written to the object after each step. Dynamic: by gravity, impulses and contacts, its pose written to the
+  /// object after each step; moving the object places it there. Static: with its object, and it counts as no body
+  /// for trigger pairs.
+  BodyType bodyType = BodyType::Kinematic;
+  /// Share of gravity a dynamic body feels.
+  float gravityScale = 1.0f;
+  /// Velocity lost per second, as v ← v / (1 + dt × damping).
+  float linearDamping = 0.0f;
+  float angularDamping = 0.0f;
+  /// In units of impulses; not positive and finite counts as 1.
+  float mass = 1.0f;
+
+  /// The type the body moves as: kinematic when `isKinematic` is set, else `bodyType`.
+  BodyType effectiveType() const { return isKinematic ? BodyType::Kinematic : bodyType; }
+  /// World units per second; zero without an engine.
+  glm::vec3 velocity() const;
+  /// No effect on a static body.
+  void setVelocity(const glm::vec3& unitsPerSecond);
+  /// Spin about the world's vertical axis, radians per second (positive turns +z towards +x).
+  float angularVelocity() const;
+  void setAngularVelocity(float radiansPerSecond);
+  /// Adds `impulse` / `mass` to the velocity of a dynamic body; no effect on the other types.
+  void addImpulse(const glm::vec3& impulse);
+  /// The body in the engine's world; null without an engine.
+  BodyId bodyId() const { return body_; }
+
+  /// Makes its body in the live engine's world (installing the pass when needed).
+  void awake() override;
+  /// Destroys its body; colliders left on it get bodies of their own at the next step.
+  void onDestroy() override;
+  ~Rigidbody() override;
+
+ private:
+  friend struct PhysicsLink;
+  BodyId body_;
+  // The object's pose when the body last matched it: a change since then is the code moving the object.
+  glm::vec3 syncedPosition_{0.0f};
+  glm::quat syncedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  bool followed_ = false;  // moved to its object's pose in the current step
 };
 
-/// The trigger pass. At each fixed step it finds pairs (a trigger and another collider, at least one with a rigid
-/// body) that have started to overlap, and tells every component of both objects (and of a body's object when the
-/// body sits on an ancestor) through `onTriggerEnter`, once per new overlap; leaving and coming back is a new one.
-/// Motion between two steps is swept, so a fast body cannot pass a thin trigger unseen. Inactive objects and
-/// disabled colliders take no part.
+/// The physics pass, one of the engine's fixed-step systems. At each fixed step, after every component's fixedUpdate,
+/// static and kinematic bodies (and colliders without a body) take their objects' poses, the world steps, dynamic
+/// bodies write their poses to their objects, and pairs (a trigger and another collider, at least one with a body)
+/// that have started to overlap are told to every component of both objects (and of a body's object when the body
+/// sits on an ancestor), disabled ones included, through `onTriggerEnter`, once per new overlap; leaving and coming
+/// back is a new one. Motion between two steps is swept, so a fast body cannot pass a thin trigger unseen. Inactive
+/// objects and disabled colliders take no part.
 class Physics {
  public:
-  /// Hooks the pass into the live engine's fixed steps. The first collider of each engine calls it, and a new engine
-  /// starts with no colliders and no overlaps; call it again only if something else replaced the hook.
+  /// The pass's name and order among the engine's fixed-step systems.
+  static constexpr std::string_view kSystemName = "Physics";
+  static constexpr int kSystemOrder = 0;
+  /// Parts each step of dynamic bodies is cut into.
+  static constexpr int kSubSteps = 4;
+
+  /// Adds the pass to the live engine's fixed-step systems. The first collider or body of each engine calls it, and a
+  /// new engine starts with a new, empty world; call it again only if the system was removed.
   static void install();
-  /// Runs one pass now (the engine's fixed-step hook calls it after every component's fixedUpdate).
+  /// Runs one pass now, as a fixed step does.
   static void step();
-  /// Forgets where the colliders of `object` and its descendants were, so a jump (a placement) is not swept.
+  /// Forgets where the colliders of `object` and its descendants were, so a jump (a placement) is not swept: their
+  /// bodies are placed where their objects are now.
   static void resetMotion(SceneObject& object);
-  /// Number of pairs overlapping since the last pass.
+  /// Number of trigger pairs overlapping since the last pass.
   static std::size_t overlapCount();
+  /// The live engine's world (made by its first collider or body, or by this call), for scenes that add shapes of
+  /// their own, cast rays or read contacts. Only valid while an engine exists; it ends with the engine.
+  static PhysicsWorld& world();
+  /// The collider a shape of the live engine's world belongs to; null for a stale shape or one made without one.
+  static Collider* colliderOf(ShapeId shape);
 };
 
 }  // namespace rs

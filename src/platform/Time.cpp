@@ -6,7 +6,7 @@ namespace rs {
 
 double Time::time() { return Engine::get().time(); }
 double Time::deltaTime() { return Engine::get().deltaTime(); }
-double Time::fixedDeltaTime() { return Engine::kFixedStep; }
+double Time::fixedDeltaTime() { return Engine::get().fixedDeltaTime(); }
 long Time::frameCount() { return Engine::get().frameCount(); }
 double Time::realtimeSinceStartup() { return Engine::get().time(); }
 

@@ -9,7 +9,7 @@ class Time {
   static double time();
   /// Length of the current frame, in seconds (1 / frames per second).
   static double deltaTime();
-  /// Length of one fixed physics step, in seconds (0.02).
+  /// Length of one fixed step, in seconds (the engine's setting, 0.02 unless set).
   static double fixedDeltaTime();
   /// Number of the current frame, 0 for the first.
   static long frameCount();

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,7 +37,7 @@ TEST_F(EngineTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
   auto& doomed = SceneObject::create("Doomed").addComponent<Probe>();
   doomed.onDestroyed = [&] { journal.note("doomed:onDestroy"); };
   engine().addPoller([&] { journal.note("poll"); });
-  engine().setFixedStepHook([&] { journal.note("triggers"); });
+  engine().addFixedStepSystem("triggers", 0, [&] { journal.note("triggers"); });
   SceneManager::registerScene("next", [&] { journal.note("build"); });
   engine().onSceneActivated = [&](const std::string& name) { journal.note("activated:" + name); };
   runFrames(2);  // frames 0 and 1 (t = 1/60): no fixed step is due yet
@@ -70,6 +73,83 @@ TEST_F(EngineTest, FixedStepsKeepTheirCountOverALongRide) {
   runUntil(1800.0);  // half an hour at 60 fps
   EXPECT_EQ(engine().frameCount(), 108000);
   EXPECT_EQ(steps, 90000);
+}
+
+struct FixedLengthCase {
+  const char* name;
+  double setting;
+  double length;       // what the engine takes
+  int stepsPerSecond;  // fixed updates per second of clock time
+};
+
+class FixedStepLength : public EngineFixture, public ::testing::WithParamInterface<FixedLengthCase> {};
+
+TEST_P(FixedStepLength, TheFixedStepLengthIsASettingOfTheEngine) {
+  const FixedLengthCase c = GetParam();
+  restartEngine({.framesPerSecond = 60, .fixedDeltaTime = c.setting});
+  journal.clear();
+  SceneObject::create("P").addComponent<Probe>(&journal);
+  runUntil(3.0);
+  EXPECT_DOUBLE_EQ(Time::fixedDeltaTime(), c.length);
+  EXPECT_EQ(journal.count("fixedUpdate"), 3 * c.stepsPerSecond);
+}
+
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(Settings, FixedStepLength,
+                         ::testing::Values(FixedLengthCase{"default", 0.02, 0.02, 50},
+                                           FixedLengthCase{"halved", 0.01, 0.01, 100},
+                                           FixedLengthCase{"longerThanAFrame", 0.05, 0.05, 20},
+                                           FixedLengthCase{"zero", 0.0, 0.02, 50},
+                                           FixedLengthCase{"negative", -0.01, 0.02, 50},
+                                           FixedLengthCase{"notANumber", std::nan(""), 0.02, 50},
+                                           FixedLengthCase{"infinite", kInfinite, 0.02, 50}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, FixedStepSystemsRunInOrderAfterFixedUpdateAndAFailureEndsThatOneOnly) {
+  SceneObject::create("P").addComponent<Probe>(&journal);
+  engine().addFixedStepSystem("late", 10, [&] { journal.note("late"); });
+  engine().addFixedStepSystem("early", -5, [&] { journal.note("early"); });
+  engine().addFixedStepSystem("broken", 0, [&] {
+    journal.note("broken");
+    throw std::runtime_error("system broke");
+  });
+  engine().addFixedStepSystem("sameOrder", 0, [&] { journal.note("sameOrder"); });
+  runFrames(3);  // frame 2 (t = 2/60) holds the first fixed step
+  EXPECT_THAT(journal.in(2),
+              ElementsAre("fixedUpdate", "early", "broken", "sameOrder", "late", "update", "lateUpdate"));
+  const auto failures = linesOf(LogKind::Exception, "system broke");
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].trace, "broken.fixedStep\n");
+
+  EXPECT_TRUE(engine().removeFixedStepSystem("broken"));
+  EXPECT_FALSE(engine().removeFixedStepSystem("broken"));
+  EXPECT_FALSE(engine().hasFixedStepSystem("broken"));
+  // The same name again replaces the system, order included.
+  engine().addFixedStepSystem("late", -10, [&] { journal.note("late again"); });
+  runFrames(1);
+  EXPECT_THAT(journal.in(3), ElementsAre("fixedUpdate", "late again", "early", "sameOrder", "update", "lateUpdate"));
+}
+
+TEST_F(EngineTest, ASystemAddedDuringAStepJoinsFromTheNextAndOneRemovedStopsAtOnce) {
+  restartEngine({.framesPerSecond = 50});  // from frame 1 on, one fixed step a frame
+  journal.clear();
+  int step = 0;
+  engine().addFixedStepSystem("adder", 0, [&] {
+    journal.note("adder");
+    if (++step == 1) engine().addFixedStepSystem("added", 5, [&] { journal.note("added"); });
+  });
+  engine().addFixedStepSystem("remover", 1, [&] {
+    journal.note("remover");
+    if (step != 2) return;
+    engine().removeFixedStepSystem("victim");
+    engine().removeFixedStepSystem("remover");  // removing itself while it runs
+  });
+  engine().addFixedStepSystem("victim", 2, [&] { journal.note("victim"); });
+  runFrames(4);
+  EXPECT_THAT(journal.in(1), ElementsAre("adder", "remover", "victim"));
+  EXPECT_THAT(journal.in(2), ElementsAre("adder", "remover", "added"));
+  EXPECT_THAT(journal.in(3), ElementsAre("adder", "added"));
 }
 
 // Where a component is created decides when it starts: before its first update, once.

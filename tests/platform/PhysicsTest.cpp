@@ -1,5 +1,6 @@
 #include "platform/Physics.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -303,6 +304,167 @@ TEST_F(PhysicsTest, APlacementIsNotACrossing) {
   follower.setSpeed(1000.0f);  // 20 units a frame
   for (int i = 0; i < 4; ++i) step();
   EXPECT_EQ(entered(rider), names({"beginPoint"}));
+}
+
+// ---- bodies that move by themselves ----
+
+// A floor whose top is at y = 0, and a kart of a 1.2 × 0.8 × 2 hull on a child object, standing `height` up.
+class PhysicsBodies : public PhysicsTest {
+ protected:
+  PhysicsBodies() {
+    SceneObject& floor = SceneObject::create("floor");
+    floor.localPosition.y = -0.5f;
+    floor.addComponent<Collider>().box({100.0f, 1.0f, 100.0f});
+  }
+  Rigidbody& makeKart(float height, BodyType type = BodyType::Dynamic) {
+    SceneObject& kart = SceneObject::create("Kart");
+    kart.localPosition.y = height;
+    auto& body = kart.addComponent<Rigidbody>();
+    body.bodyType = type;
+    SceneObject::create("Hull", &kart).addComponent<Collider>().box({1.2f, 0.8f, 2.0f});
+    kart.addComponent<TriggerRecorder>();
+    return body;
+  }
+  void steps(int count) {
+    for (int i = 0; i < count; ++i) step();
+  }
+};
+
+TEST_F(PhysicsBodies, ADynamicKartFallsLandsAndItsObjectFollows) {
+  Rigidbody& kart = makeKart(3.0f);
+  steps(25);
+  EXPECT_LT(kart.object().position().y, 2.0f);
+  EXPECT_LT(kart.velocity().y, -4.0f);
+  steps(100);
+  EXPECT_NEAR(kart.object().position().y, 0.4f, 0.01f);
+  EXPECT_NEAR(kart.velocity().y, 0.0f, 0.2f);
+  EXPECT_NEAR(kart.object().findChild("Hull")->position().y, 0.4f, 0.01f);
+}
+
+TEST_F(PhysicsBodies, AKartMadeDynamicAndKnockedUpInOneFrameRisesAtOnceAndLands) {
+  Rigidbody& kart = makeKart(0.4f);
+  kart.mass = 2.0f;
+  kart.addImpulse({0.0f, 10.0f, 0.0f});
+  EXPECT_NEAR(kart.velocity().y, 5.0f, 1e-6f);
+  step();
+  EXPECT_GT(kart.object().position().y, 0.45f);
+  float highest = 0.0f;
+  for (int i = 0; i < 100; ++i) {
+    step();
+    highest = std::max(highest, kart.object().position().y);
+  }
+  EXPECT_NEAR(highest, 0.4f + 25.0f / (2.0f * 9.81f), 0.05f);
+  EXPECT_NEAR(kart.object().position().y, 0.4f, 0.01f);
+}
+
+TEST_F(PhysicsBodies, AKartSpinsAboutTheVerticalAxisAndItsObjectTurns) {
+  Rigidbody& kart = makeKart(0.4f);
+  kart.setAngularVelocity(glm::radians(90.0f));
+  steps(50);
+  EXPECT_NEAR(kart.object().eulerAngles().y, 90.0f, 0.1f);
+  EXPECT_NEAR(kart.object().eulerAngles().x, 0.0f, 0.01f);
+  EXPECT_NEAR(kart.object().position().y, 0.4f, 0.01f);
+}
+
+TEST_F(PhysicsBodies, IsKinematicKeepsABodyDynamicInTypeMovedByCodeOnly) {
+  Rigidbody& kart = makeKart(3.0f);
+  kart.isKinematic = true;
+  steps(50);
+  EXPECT_EQ(kart.object().position().y, 3.0f);
+  kart.addImpulse({0.0f, 10.0f, 0.0f});
+  steps(10);
+  EXPECT_EQ(kart.object().position().y, 3.0f);
+  kart.isKinematic = false;
+  steps(10);
+  EXPECT_LT(kart.object().position().y, 3.0f);
+}
+
+TEST_F(PhysicsBodies, MovingADynamicBodysObjectPlacesItWithoutCrossing) {
+  SceneObject& gate = makeGate();
+  gate.localPosition = {0.0f, 20.0f, 0.0f};
+  Rigidbody& kart = makeKart(20.0f);
+  kart.gravityScale = 0.0f;
+  kart.object().localPosition.x = -30.0f;
+  steps(2);
+  kart.object().localPosition.x = 30.0f;  // a jump over the gate
+  steps(2);
+  EXPECT_EQ(kart.object().position().x, 30.0f);
+  EXPECT_TRUE(entered(gate).empty());
+  kart.setVelocity({-3000.0f, 0.0f, 0.0f});  // 60 units a step, back across the gate
+  steps(1);
+  EXPECT_EQ(entered(gate), names({"Hull"}));
+  EXPECT_EQ(entered(kart.object()), names({"beginPoint"}));
+}
+
+struct FixedLengthCase {
+  double fixedDeltaTime;
+  int stepsPerSecond;
+};
+
+class PhysicsFixedLength : public test::EngineFixture, public ::testing::WithParamInterface<FixedLengthCase> {};
+
+// A kinematic body moved by its velocity covers the same ground in a second whatever the step length.
+TEST_P(PhysicsFixedLength, AKinematicVelocityMovesItsObjectPerSecondOfClockTime) {
+  restartEngine({.framesPerSecond = 100, .fixedDeltaTime = GetParam().fixedDeltaTime});
+  SceneObject& cart = SceneObject::create("cart");
+  cart.addComponent<Collider>().sphere(0.5f);
+  auto& body = cart.addComponent<Rigidbody>();
+  int steps = 0;
+  engine().addFixedStepSystem("count", Physics::kSystemOrder + 1, [&] { ++steps; });
+  body.setVelocity({0.0f, 0.0f, 2.0f});
+  runUntil(1.0);
+  EXPECT_EQ(steps, GetParam().stepsPerSecond);
+  EXPECT_NEAR(cart.position().z, 2.0f, 1e-4f);
+  EXPECT_NEAR(body.velocity().z, 2.0f, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, PhysicsFixedLength,
+                         ::testing::Values(FixedLengthCase{0.02, 50}, FixedLengthCase{0.01, 100}));
+
+TEST_F(PhysicsTest, ThePassIsOneOfTheOrderedFixedStepSystems) {
+  SceneObject& gate = makeGate();
+  SceneObject& rider = makeRider(ColliderShape::Sphere, -5.0f);
+  ASSERT_TRUE(engine().hasFixedStepSystem(Physics::kSystemName));
+  std::vector<std::size_t> before, after;
+  engine().addFixedStepSystem("before", Physics::kSystemOrder - 1, [&] { before.push_back(entered(rider).size()); });
+  engine().addFixedStepSystem("after", Physics::kSystemOrder + 1, [&] { after.push_back(entered(rider).size()); });
+  step();
+  moveTo(rider, 0.0f);
+  EXPECT_EQ(before, (std::vector<std::size_t>{0, 0}));
+  EXPECT_EQ(after, (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(entered(gate), names({"Rider"}));
+}
+
+TEST_F(PhysicsTest, ScenesReachTheWorldTheCollidersLiveIn) {
+  SceneObject& wall = SceneObject::create("wall");
+  wall.localPosition.x = 10.0f;
+  auto& solid = wall.addComponent<Collider>().box({1.0f, 4.0f, 4.0f});
+  makeGate();  // a trigger, which rays pass
+  step();
+  const RayResult hit = Physics::world().castRayClosest({-20.0f, 0.0f, 0.0f}, {40.0f, 0.0f, 0.0f});
+  ASSERT_TRUE(hit.hit);
+  EXPECT_EQ(Physics::colliderOf(hit.shape), &solid);
+  EXPECT_NEAR(hit.point.x, 9.5f, 1e-4f);
+  // A shape a scene makes itself sits in the same world; no collider owns it.
+  BodyDef def = defaultBodyDef();
+  def.position = {0.0f, 0.0f, 0.0f};
+  const ShapeId post = Physics::world().createSphereShape(Physics::world().createBody(def), defaultShapeDef(), {});
+  EXPECT_EQ(Physics::world().castRayClosest({-20.0f, 0.0f, 0.0f}, {40.0f, 0.0f, 0.0f}).shape, post);
+  EXPECT_EQ(Physics::colliderOf(post), nullptr);
+}
+
+TEST_F(PhysicsTest, ABodyAddedToACollidersObjectLaterTakesItsShape) {
+  SceneObject& gate = makeGate();
+  SceneObject& ghost = SceneObject::create("Ghost");
+  ghost.addComponent<Collider>().sphere(0.5f);
+  step();
+  step();
+  EXPECT_TRUE(entered(gate).empty());  // two bodiless volumes never meet
+  ghost.addComponent<Rigidbody>();
+  step();
+  EXPECT_EQ(entered(gate), names({"Ghost"}));
+  step();
+  EXPECT_EQ(entered(gate), names({"Ghost"}));
 }
 
 using PhysicsEngines = test::EngineFixture;
