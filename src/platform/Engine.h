@@ -16,6 +16,7 @@
 namespace rs {
 
 class Component;
+class NetworkService;
 class Scene;
 class SceneObject;
 
@@ -47,9 +48,9 @@ class Engine {
   long frameCount() const { return frameCount_; }
   static constexpr double kFixedStep = 0.02;
 
-  /// A service polled once per frame in the network phase (HTTP, room client). Returns an id for removal.
-  int addPoller(std::function<void()> poll);
-  void removePoller(int id);
+  /// The network service every network client of this engine uses; its poll() is the frame's network phase.
+  /// Lives as long as the engine, and outlives every object of its scenes.
+  NetworkService& network() { return *network_; }
   /// Fixed-step hook run after every component's fixedUpdate (trigger detection). One at most.
   void setFixedStepHook(std::function<void()> hook) { fixedStepHook_ = std::move(hook); }
   /// Called with the scene name each time a scene becomes active.
@@ -113,7 +114,6 @@ class Engine {
   };
 
   void runHostCalls();
-  void runPollers();
   void runFixedSteps();
   void runTimers();
   void runStarts();
@@ -135,6 +135,8 @@ class Engine {
   Component* liveComponent(std::uint64_t id) const;
 
   EngineSettings settings_;
+  // Declared first so it goes last: components close their network clients as the scenes go.
+  std::unique_ptr<NetworkService> network_;
   double time_ = 0.0;
   double deltaTime_;
   long frameCount_ = -1;
@@ -175,8 +177,6 @@ class Engine {
 
   std::vector<std::weak_ptr<SceneObject>> pendingDestroy_;
   std::deque<HostCall> hostCalls_;
-  std::vector<std::pair<int, std::function<void()>>> pollers_;
-  int nextPollerId_ = 1;
   std::function<void()> fixedStepHook_;
 };
 
