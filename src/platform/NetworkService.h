@@ -25,6 +25,7 @@ class NetworkService {
   /// would keep the client "alive" after it went.
   class ClientToken {
    public:
+    /// A live token; it ends when destroyed.
     ClientToken() = default;
     ClientToken(const ClientToken&) = delete;
     ClientToken& operator=(const ClientToken&) = delete;
@@ -53,8 +54,8 @@ class NetworkService {
     virtual void beginWaiting() = 0;
   };
 
-  /// The engine owns one (Engine::network()); tests and tools may make their own. A libcurl or Asio failure
-  /// here is logged, and every later transfer then fails through its completion.
+  /// The engine owns one (Engine::network()); tests and tools may make their own. When libcurl cannot start,
+  /// that is logged and every transfer fails through its completion; sockets are unaffected.
   NetworkService();
   /// Every client (and so every transfer, socket and starter) must be gone first. Completions still queued are
   /// dropped without running; Asio handlers still pending are destroyed without running.
@@ -67,7 +68,8 @@ class NetworkService {
   /// that are ready (io_context::poll), then runs every completion queued before this drain began, in arrival
   /// order. Each completion and handler is guarded: a throw is logged and ends that one only. Completions queued
   /// meanwhile wait for the next poll(). The engine calls it once per frame; code that must drive the network
-  /// outside a frame (a host finishing its run) may call it too. A nested call from a completion does nothing.
+  /// outside a frame (a host finishing its run) may call it too. A nested call from a completion does nothing;
+  /// a completion must not destroy the service.
   void poll();
 
   /// Queues `completion` to run on the main thread in the next poll(), after everything queued before it.

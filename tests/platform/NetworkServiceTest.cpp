@@ -69,7 +69,7 @@ TEST_F(NetworkServiceTest, CompletionsOfEveryClientAndPostsRunInArrivalOrderInTh
   first.get(kRefused, {}, noteResponse("first:1"));
   network().post(note("posted:1"));
   second.get(kRefused, {}, noteResponse("second:1"));
-  std::thread([&] { network().post(note("thread")); }).join();
+  std::thread([&service = network(), done = note("thread")] { service.post(done); }).join();
   first.get(kRefused, {}, noteResponse("first:2"));
   network().post(note("posted:2"));
   EXPECT_TRUE(journal.entries().empty()) << "nothing runs inside post() or get()";
@@ -109,7 +109,7 @@ TEST_F(NetworkServiceTest, ACompletionOfAClientThatWentNeverRuns) {
   });
   goneInTheDrain->get(kRefused, {}, noteResponse("goneInTheDrain"));
   const NetworkService::ClientRef goneRef = goneToken->ref();
-  std::thread([&] { network().post(goneRef, note("goneToken")); }).join();
+  std::thread([&service = network(), goneRef, done = note("goneToken")] { service.post(goneRef, done); }).join();
   network().post(liveToken.ref(), note("liveToken"));
   gone.reset();
   goneToken.reset();
@@ -169,9 +169,10 @@ TEST_F(NetworkServiceTest, PostsFromAnotherThreadRunOnTheMainThreadInTheirOrder)
   std::vector<std::thread::id> ranOn;
   NetworkService::ClientToken token;
   std::atomic<bool> done = false;
+  NetworkService& service = network();
   std::thread poster([&, ref = token.ref()] {
     for (int i = 0; i < kPosts; ++i) {
-      network().post(ref, [&, i] {
+      service.post(ref, [&, i] {
         order.push_back(i);
         ranOn.push_back(std::this_thread::get_id());
       });
