@@ -1,6 +1,6 @@
-// Frame cost of HTTP polling: 100 avatar downloads in flight against the reference service on loopback.
-// Every poll() is timed with its callbacks (which decode the picture, as the avatar loaders do); the
-// frames between polls sleep as a 60 fps frame would. Goal: no poll above 0.5 ms.
+// Frame cost of the network phase: 100 avatar downloads in flight against the reference service on loopback.
+// Every NetworkService::poll() is timed with its callbacks (which decode the picture, as the avatar loaders do);
+// the frames between polls sleep as a 60 fps frame would. Goal: no poll above 0.5 ms.
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/HttpClient.h"
+#include "platform/NetworkService.h"
 #include "platform/Texture.h"
 
 namespace {
@@ -87,7 +88,9 @@ void BM_Poll100PictureDownloads(benchmark::State& state) {
   long failures = 0;
 
   for (auto _ : state) {
-    rs::HttpClient client(limits);
+    // A fresh service each batch, so every batch opens its own connections as one new client used to.
+    rs::NetworkService network;
+    rs::HttpClient client(network, limits);
     int done = 0;
     for (int i = 0; i < kInFlight; ++i) {
       const std::string url = base + names[i % 4] + "?imageMogr2/format/jpg/quality/40";
@@ -100,7 +103,7 @@ void BM_Poll100PictureDownloads(benchmark::State& state) {
     double iterationTime = 0;
     while (done < kInFlight) {
       const auto begin = Clock::now();
-      client.poll();
+      network.poll();
       const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
       pollSeconds.push_back(seconds);
       iterationTime += seconds;

@@ -4,11 +4,13 @@
 #include <thread>
 
 #include "bridge/SportDataUploader.h"
+#include "platform/Engine.h"
+#include "platform/NetworkService.h"
 
 void deliverPendingUploads(double wallSeconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
   while (SportDataUploader::inFlight() > 0 && std::chrono::steady_clock::now() < until) {
-    SportDataUploader::poll();
+    rs::Engine::get().network().poll();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }

@@ -1,6 +1,7 @@
 // What the host does before it closes the module: deliver the workout posts still running.
 #pragma once
 
-/// Polls the running posts, without moving the module clock, until none runs or `wallSeconds` of wall time passed.
-/// A post that is not delivered by then stays in the record store for the next run.
+/// Runs the network phase, without moving the module clock, until no workout post runs or `wallSeconds` of wall time
+/// passed. Other network completions due meanwhile run too. A post that is not delivered by then stays in the record
+/// store for the next run.
 void deliverPendingUploads(double wallSeconds = 15.0);

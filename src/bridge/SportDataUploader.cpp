@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
+#include "platform/NetworkService.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ struct Uploads {
   std::unique_ptr<rs::Database> database;
   std::unique_ptr<WorkoutRecordStore> store;
   std::unique_ptr<rs::HttpClient> client;
-  int poller = 0;
 };
 
 Uploads& uploads() {
@@ -79,15 +79,10 @@ void SportDataUploader::open(const std::string& dataDir) {
   u.database = std::make_unique<rs::Database>(rs::Database::fileIn(dataDir));
   u.store = std::make_unique<WorkoutRecordStore>(*u.database);
   u.client = std::make_unique<rs::HttpClient>();
-  u.poller = rs::Engine::get().addPoller([] {
-    if (uploads().client) uploads().client->poll();
-  });
 }
 
 void SportDataUploader::close() {
   auto& u = uploads();
-  if (u.poller && rs::Engine::exists()) rs::Engine::get().removePoller(u.poller);
-  u.poller = 0;
   u.client.reset();
   u.store.reset();
   u.database.reset();
@@ -119,7 +114,7 @@ std::size_t SportDataUploader::storedCount(const std::string& accountId) {
 }
 
 void SportDataUploader::poll() {
-  if (uploads().client) uploads().client->poll();
+  if (rs::Engine::exists()) rs::Engine::get().network().poll();
 }
 
 std::size_t SportDataUploader::inFlight() { return uploads().client ? uploads().client->inFlight() : 0; }

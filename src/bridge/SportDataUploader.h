@@ -15,7 +15,7 @@ class SportDataUploader {
  public:
   using Form = std::vector<std::pair<std::string, std::string>>;
 
-  /// Opens the record store in the persistent data folder and starts polling its requests (a new module).
+  /// Opens the record store in the persistent data folder and makes the client of its posts (a new module).
   static void open(const std::string& dataDir);
   /// Ends every request without its outcome (the records stay stored) and closes the store.
   static void close();
@@ -29,7 +29,8 @@ class SportDataUploader {
   static std::size_t storedCount(const std::string& accountId = {});
   /// Posts running now.
   static std::size_t inFlight();
-  /// Polls the posts once, outside a frame (a host finishing its run); the engine polls them every frame.
+  /// Runs the network phase once outside a frame (a host finishing its run): every client's completions due now run,
+  /// these posts' included. The engine runs it every frame.
   static void poll();
   /// The store's database while the uploader is open (null otherwise); tests use it to fill the disk.
   static rs::Database* database();

@@ -1,6 +1,5 @@
 #include "bridge/webRequest.h"
 
-#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 
@@ -24,19 +23,12 @@ webRequest& webRequest::Instance() {
 }
 
 webRequest::~webRequest() {
-  if (poller_ && rs::Engine::exists()) rs::Engine::get().removePoller(poller_);
   if (instance == this) instance = nullptr;
-}
-
-void webRequest::awake() {
-  poller_ = rs::Engine::get().addPoller([this] { client_.poll(); });
 }
 
 void webRequest::onDestroy() {
   // Requests still running end with the scene, without their callbacks.
   client_.cancelAll();
-  if (poller_) rs::Engine::get().removePoller(poller_);
-  poller_ = 0;
   if (instance == this) instance = nullptr;
 }
 

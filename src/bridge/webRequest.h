@@ -34,7 +34,6 @@ class webRequest : public rs::Behaviour<webRequest> {
   using TextureResult = std::function<void(std::shared_ptr<const rs::Texture>)>;
 
   ~webRequest() override;
-  void awake() override;
   void onDestroy() override;
 
   /// Posts `lstformData` URL-encoded in insertion order with "Authorization: Bearer <token>" and a 10 s time-out;
@@ -51,5 +50,4 @@ class webRequest : public rs::Behaviour<webRequest> {
  private:
   rs::Routine fetchTexture(std::string url, TextureResult actionResult);
   rs::HttpClient client_;
-  int poller_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "platform/HostChannel.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/NetworkService.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
@@ -30,6 +31,7 @@ double validFixedDeltaTime(double seconds) {
 
 Engine::Engine(EngineSettings settings)
     : settings_(settings),
+      network_(std::make_unique<NetworkService>()),
       deltaTime_(1.0 / std::max(1, settings.framesPerSecond)),
       fixedDeltaTime_(validFixedDeltaTime(settings.fixedDeltaTime)),
       active_(std::make_unique<Scene>("")),
@@ -75,9 +77,11 @@ void Engine::guarded(std::string_view type, std::string_view operation, const st
 // The frame order, written down once:
 //   1. clock advance            5. update
 //   2. host calls (queued)      6. step routines whose wait is over
-//   3. network completions      7. lateUpdate
+//   3. network (below)          7. lateUpdate
 //   4. due fixed steps (fixedUpdate, then the fixed-step systems in order: trigger entries), then due timed calls
 //   8. destruction and scene activation
+// The network phase advances every HTTP transfer and socket without waiting, then runs network completions and
+// room events from one queue, in arrival order.
 // Components created since the last frame start before the fixed steps; those created later in the frame start
 // before update.
 void Engine::frame() {
@@ -85,7 +89,7 @@ void Engine::frame() {
   time_ = static_cast<double>(frameCount_) * deltaTime_;
   Input::beginFrame();
   runHostCalls();
-  runPollers();
+  network_->poll();
   runStarts();
   runFixedSteps();
   runTimers();
@@ -121,21 +125,6 @@ void Engine::runHostCalls() {
     }
     if (!handled) Log::warning("host call to a missing operation: " + call.operation.substr(0, 64));
   }
-}
-
-int Engine::addPoller(std::function<void()> poll) {
-  const int id = nextPollerId_++;
-  pollers_.emplace_back(id, std::move(poll));
-  return id;
-}
-
-void Engine::removePoller(int id) {
-  std::erase_if(pollers_, [id](const auto& p) { return p.first == id; });
-}
-
-void Engine::runPollers() {
-  auto pollers = pollers_;
-  for (auto& [id, poll] : pollers) guarded("Network", "poll", poll);
 }
 
 void Engine::runStarts() {

@@ -16,6 +16,7 @@
 namespace rs {
 
 class Component;
+class NetworkService;
 class Scene;
 class SceneObject;
 
@@ -50,9 +51,9 @@ class Engine {
   /// Length of one fixed step in seconds (the setting, 0.02 unless set).
   double fixedDeltaTime() const { return fixedDeltaTime_; }
 
-  /// A service polled once per frame in the network phase (HTTP, room client). Returns an id for removal.
-  int addPoller(std::function<void()> poll);
-  void removePoller(int id);
+  /// The network service every network client of this engine uses; its poll() is the frame's network phase.
+  /// Lives as long as the engine, and outlives every object of its scenes.
+  NetworkService& network() { return *network_; }
   /// Adds the fixed-step system `name`: `step` runs at every fixed step after every component's fixedUpdate, in
   /// ascending `order` (equal orders in the order added). A system of the same name is replaced. One added during a
   /// fixed step runs from the next step. A failure is logged as "<name>.fixedStep" and ends that call only.
@@ -128,7 +129,6 @@ class Engine {
   };
 
   void runHostCalls();
-  void runPollers();
   void runFixedSteps();
   void runTimers();
   void runStarts();
@@ -150,6 +150,8 @@ class Engine {
   Component* liveComponent(std::uint64_t id) const;
 
   EngineSettings settings_;
+  // Declared first so it goes last: components close their network clients as the scenes go.
+  std::unique_ptr<NetworkService> network_;
   double time_ = 0.0;
   double deltaTime_;
   double fixedDeltaTime_;
@@ -191,8 +193,6 @@ class Engine {
 
   std::vector<std::weak_ptr<SceneObject>> pendingDestroy_;
   std::deque<HostCall> hostCalls_;
-  std::vector<std::pair<int, std::function<void()>>> pollers_;
-  int nextPollerId_ = 1;
   // Sorted by order, then by when they were added. Shared so that one removed while it runs stays alive.
   std::vector<std::shared_ptr<FixedStepSystem>> fixedSystems_;
 };

@@ -6,7 +6,7 @@
 #include <exception>
 #include <limits>
 
-#include "platform/Log.h"
+#include "platform/Engine.h"
 
 namespace rs {
 namespace {
@@ -95,7 +95,8 @@ std::string formUrlEncode(const FormFields& form) {
 }
 
 // One request, waiting or running: its easy handle and what libcurl writes into while it runs.
-struct HttpClient::Transfer {
+struct HttpClient::Transfer : NetworkService::Transfer {
+  HttpClient* client = nullptr;
   int id = 0;
   CURL* easy = nullptr;
   bool active = false;  // handed to libcurl
@@ -110,10 +111,12 @@ struct HttpClient::Transfer {
   Transfer() = default;
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
-  ~Transfer() {
+  ~Transfer() override {
     if (easy != nullptr) curl_easy_cleanup(easy);
     curl_slist_free_all(headers);
   }
+
+  void finished(CURLcode result) override { client->transferEnded(*this, result); }
 
   // libcurl's write callback: keeps the body up to the limit, and stops the transfer past it.
   static std::size_t write(char* data, std::size_t size, std::size_t count, void* user) {
@@ -155,24 +158,17 @@ struct HttpClient::Transfer {
   }
 };
 
-HttpClient::HttpClient(HttpClientLimits limits) : limits_(limits) {
+HttpClient::HttpClient(HttpClientLimits limits) : HttpClient(Engine::get().network(), limits) {}
+
+HttpClient::HttpClient(NetworkService& network, HttpClientLimits limits) : network_(network), limits_(limits) {
   limits_.maxActive = std::max<std::size_t>(1, limits_.maxActive);
   limits_.maxStartsPerPoll = std::max<std::size_t>(1, limits_.maxStartsPerPoll);
-  static const CURLcode globalInit = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (globalInit != CURLE_OK) {
-    Log::error(std::string("HTTP: libcurl did not start: ") + curl_easy_strerror(globalInit));
-  }
-  multi_ = curl_multi_init();
-  if (multi_ == nullptr) Log::error("HTTP: libcurl could not create a request set");
+  network_.addStarter(*this);
 }
 
 HttpClient::~HttpClient() {
-  *alive_ = false;
-  for (auto& [id, transfer] : transfers_) {
-    if (transfer->active) curl_multi_remove_handle(multi_, transfer->easy);
-  }
-  transfers_.clear();
-  if (multi_ != nullptr) curl_multi_cleanup(multi_);
+  removeAll();
+  network_.removeStarter(*this);
 }
 
 int HttpClient::post(const std::string& url, const FormFields& form, const Headers& headers,
@@ -190,13 +186,14 @@ int HttpClient::start(const std::string& url, const FormFields* form, const Head
   std::string problem = checkUrl(url);
   if (problem.empty()) problem = checkOptions(options);
   if (problem.empty()) problem = checkHeaders(headers);
-  if (problem.empty() && multi_ == nullptr) problem = "HTTP client is not available";
+  if (problem.empty() && !network_.available()) problem = "HTTP client is not available";
   if (!problem.empty()) {
-    failSoon(id, std::move(problem), std::move(callback));
+    fail(id, std::move(problem), std::move(callback));
     return id;
   }
 
   auto transfer = std::make_unique<Transfer>();
+  transfer->client = this;
   transfer->id = id;
   transfer->maxBodyBytes = options.maxBodyBytes;
   transfer->deadline = std::chrono::steady_clock::now() +
@@ -204,7 +201,7 @@ int HttpClient::start(const std::string& url, const FormFields* form, const Head
   transfer->easy = curl_easy_init();
   CURL* easy = transfer->easy;
   if (easy == nullptr) {
-    failSoon(id, "could not create the request", std::move(callback));
+    fail(id, "could not create the request", std::move(callback));
     return id;
   }
 
@@ -222,7 +219,6 @@ int HttpClient::start(const std::string& url, const FormFields* form, const Head
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
 
   bool headersOk = true;
   if (form != nullptr) {
@@ -239,7 +235,7 @@ int HttpClient::start(const std::string& url, const FormFields* form, const Head
   }
   for (const std::string& header : headers) headersOk = headersOk && transfer->addHeader(header);
   if (!headersOk) {
-    failSoon(id, "could not build the request headers", std::move(callback));
+    fail(id, "could not build the request headers", std::move(callback));
     return id;
   }
   if (transfer->headers != nullptr) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
@@ -250,7 +246,7 @@ int HttpClient::start(const std::string& url, const FormFields* form, const Head
   return id;
 }
 
-void HttpClient::startWaiting() {
+void HttpClient::beginWaiting() {
   std::size_t started = 0;
   while (!waiting_.empty() && active_ < limits_.maxActive && started < limits_.maxStartsPerPoll) {
     const int id = waiting_.front();
@@ -263,7 +259,7 @@ void HttpClient::startWaiting() {
       continue;
     }
     curl_easy_setopt(transfer.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-    if (curl_multi_add_handle(multi_, transfer.easy) != CURLM_OK) {
+    if (!network_.addTransfer(transfer.easy, transfer)) {
       failWaiting(id, "could not start the request");
       continue;
     }
@@ -276,39 +272,55 @@ void HttpClient::startWaiting() {
 void HttpClient::failWaiting(int id, std::string error) {
   Callback callback = std::move(transfers_.at(id)->callback);
   transfers_.erase(id);
-  failSoon(id, std::move(error), std::move(callback));
+  fail(id, std::move(error), std::move(callback));
 }
 
-void HttpClient::failSoon(int id, std::string error, Callback callback) {
+void HttpClient::fail(int id, std::string error, Callback callback) {
   HttpResponse response;
   response.id = id;
   response.error = std::move(error);
-  finished_.push_back({std::move(response), std::move(callback)});
+  complete(std::move(response), std::move(callback));
+}
+
+void HttpClient::transferEnded(Transfer& transfer, CURLcode result) {
+  HttpResponse response = transfer.response(result);
+  Callback callback = std::move(transfer.callback);
+  removeTransfer(transfer.id);  // `transfer` is gone from here on
+  complete(std::move(response), std::move(callback));
+}
+
+void HttpClient::complete(HttpResponse response, Callback callback) {
+  const int id = response.id;
+  completing_.insert(id);
+  // The token keeps `this` valid for the completion: once the client is gone, the service drops it.
+  network_.post(token_.ref(), [this, id, response = std::move(response), callback = std::move(callback)] {
+    if (completing_.erase(id) == 0) return;  // cancelled while queued
+    if (callback) callback(response);
+  });
 }
 
 void HttpClient::cancel(int id) {
   removeTransfer(id);
-  const auto sameId = [id](const Finished& f) { return f.response.id == id; };
-  finished_.erase(std::remove_if(finished_.begin(), finished_.end(), sameId), finished_.end());
-  delivering_.erase(std::remove_if(delivering_.begin(), delivering_.end(), sameId), delivering_.end());
+  completing_.erase(id);
 }
 
-void HttpClient::cancelAll() {
+void HttpClient::cancelAll() { removeAll(); }
+
+void HttpClient::removeAll() {
   for (auto& [id, transfer] : transfers_) {
-    if (transfer->active) curl_multi_remove_handle(multi_, transfer->easy);
+    if (transfer->active) network_.removeTransfer(transfer->easy);
   }
   transfers_.clear();
   waiting_.clear();
   active_ = 0;
-  finished_.clear();
-  delivering_.clear();
+  completing_.clear();
 }
 
 void HttpClient::removeTransfer(int id) {
   auto it = transfers_.find(id);
   if (it == transfers_.end()) return;
   if (it->second->active) {
-    curl_multi_remove_handle(multi_, it->second->easy);
+    network_.removeTransfer(it->second->easy);
     --active_;
   } else {
     waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), id), waiting_.end());
@@ -316,49 +328,6 @@ void HttpClient::removeTransfer(int id) {
   transfers_.erase(it);
 }
 
-void HttpClient::poll() {
-  // A callback that polls again would deliver out of order; the running poll() delivers what is due.
-  if (polling_ || multi_ == nullptr) return;
-  polling_ = true;
-  startWaiting();
-  int running = 0;
-  const CURLMcode rc = curl_multi_perform(multi_, &running);
-  if (rc != CURLM_OK) Log::error(std::string("HTTP: ") + curl_multi_strerror(rc));
-  collectFinished();
-  delivering_ = std::move(finished_);
-  finished_.clear();
-
-  const std::shared_ptr<bool> alive = alive_;
-  while (!delivering_.empty()) {
-    Finished next = std::move(delivering_.front());
-    delivering_.pop_front();
-    if (!next.callback) continue;
-    try {
-      next.callback(next.response);
-    } catch (const std::exception& e) {
-      Log::exception(std::string("HTTP callback failed: ") + e.what());
-    } catch (...) {
-      Log::exception("HTTP callback failed");
-    }
-    if (!*alive) return;  // the callback destroyed this client
-  }
-  polling_ = false;
-}
-
-void HttpClient::collectFinished() {
-  int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
-    if (message->msg != CURLMSG_DONE) continue;
-    char* priv = nullptr;
-    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &priv);
-    auto* transfer = reinterpret_cast<Transfer*>(priv);
-    if (transfer == nullptr) continue;
-    Finished done{transfer->response(message->data.result), std::move(transfer->callback)};
-    removeTransfer(transfer->id);  // `message` is invalid from here on
-    finished_.push_back(std::move(done));
-  }
-}
-
-std::size_t HttpClient::inFlight() const { return transfers_.size() + finished_.size() + delivering_.size(); }
+std::size_t HttpClient::inFlight() const { return transfers_.size() + completing_.size(); }
 
 }  // namespace rs

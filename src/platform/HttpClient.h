@@ -1,4 +1,4 @@
-// HTTP requests on libcurl's multi interface, advanced by polling on the main thread without ever waiting.
+// HTTP requests on libcurl's multi interface, run by the network service on the main thread without ever waiting.
 #pragma once
 
 #include <cstddef>
@@ -7,10 +7,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include <curl/curl.h>
+
+#include "platform/NetworkService.h"
 
 namespace rs {
 
@@ -24,12 +27,12 @@ struct HttpOptions {
   std::size_t maxBodyBytes = 8u << 20; ///< response body bytes accepted; a larger body fails the request
 };
 
-/// How much network work one client lets a frame do. Each request a poll() starts, drives or ends costs
-/// that frame socket calls and libcurl work (about 0.1 ms on loopback), so requests beyond `maxActive`
+/// How much network work one client lets a frame do. Each request a network phase starts, drives or ends
+/// costs that frame socket calls and libcurl work (about 0.1 ms on loopback), so requests beyond `maxActive`
 /// wait in the order they were made and begin as earlier ones end; the wait counts toward their time-out.
 struct HttpClientLimits {
   std::size_t maxActive = 1;         ///< requests libcurl runs at once (and so at most this many connections)
-  std::size_t maxStartsPerPoll = 1;  ///< waiting requests one poll() begins
+  std::size_t maxStartsPerPoll = 1;  ///< waiting requests one network phase begins
 };
 
 /// Outcome of one request, handed to its callback.
@@ -48,21 +51,27 @@ struct HttpResponse {
 /// (A-Z a-z 0-9 - . _ ~) stay, a space becomes '+', every other byte becomes %XX (upper-case hex).
 std::string formUrlEncode(const FormFields& form);
 
-class HttpClient {
+/// HTTP requests of one owner (a scene's request component, the record uploader) on the engine's network
+/// service: their transfers share its libcurl request set and their callbacks its completion queue.
+class HttpClient : private NetworkService::Starter {
  public:
   using Callback = std::function<void(const HttpResponse&)>;
   using Headers = std::vector<std::string>;
 
-  /// An empty client; requests run only while poll() is called. Limits of 0 count as 1.
+  /// An empty client of the live engine's network service (an engine must exist and outlive the client).
+  /// Limits of 0 count as 1.
   explicit HttpClient(HttpClientLimits limits = {});
-  /// Ends every request still running; their callbacks never run.
-  ~HttpClient();
+  /// An empty client of `network`, which must outlive it. Limits of 0 count as 1.
+  explicit HttpClient(NetworkService& network, HttpClientLimits limits = {});
+  /// Ends every request still running; their callbacks never run, even ones already queued.
+  ~HttpClient() override;
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
   /// Starts a POST of `form` (URL-encoded, Content-Type application/x-www-form-urlencoded) with extra
-  /// `headers` ("Name: value" lines). Returns the request id at once; `callback` (may be empty) runs
-  /// from a later poll(), never from inside this call. Only http:// and https:// URLs are fetched.
+  /// `headers` ("Name: value" lines). Returns the request id at once; `callback` (may be empty) runs from a
+  /// later network phase (NetworkService::poll), never from inside this call. Only http:// and https:// URLs
+  /// are fetched; a refused request calls back with its error in the next network phase.
   int post(const std::string& url, const FormFields& form, const Headers& headers, const HttpOptions& options,
            Callback callback);
   /// Starts a GET of `url`; otherwise as post().
@@ -73,40 +82,31 @@ class HttpClient {
   /// Ends every request; no pending callback runs. Safe inside a callback.
   void cancelAll();
 
-  /// Begins waiting requests as the limits allow, advances the running ones without waiting, then runs
-  /// the callbacks of the requests that ended, in the order they ended. Callbacks may start or cancel
-  /// requests and may destroy the client; what ends meanwhile is delivered by the next poll(). Call once
-  /// per frame on the main thread; a nested call from a callback does nothing.
-  void poll();
-
   /// Requests made whose callback has not run yet and that were not cancelled (waiting ones included).
   std::size_t inFlight() const;
 
  private:
   struct Transfer;
-  struct Finished {
-    HttpResponse response;
-    Callback callback;
-  };
 
   int start(const std::string& url, const FormFields* form, const Headers& headers, const HttpOptions& options,
             Callback callback);
-  void failSoon(int id, std::string error, Callback callback);
-  void startWaiting();
+  // Each network phase begins waiting requests as the limits allow, before libcurl is advanced.
+  void beginWaiting() override;
   void failWaiting(int id, std::string error);
-  void collectFinished();
+  void fail(int id, std::string error, Callback callback);
+  void transferEnded(Transfer& transfer, CURLcode result);
+  void complete(HttpResponse response, Callback callback);
   void removeTransfer(int id);
+  void removeAll();
 
+  NetworkService& network_;
   HttpClientLimits limits_;
-  CURLM* multi_ = nullptr;
   int nextId_ = 1;
-  bool polling_ = false;
   std::size_t active_ = 0;                              // transfers handed to libcurl
   std::map<int, std::unique_ptr<Transfer>> transfers_;  // waiting or active
   std::deque<int> waiting_;                             // ids not yet handed to libcurl, in start order
-  std::deque<Finished> finished_;                       // ended, for the next poll() to deliver
-  std::deque<Finished> delivering_;                     // being delivered by the current poll()
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::unordered_set<int> completing_;                  // ended; their callback is queued on the service
+  NetworkService::ClientToken token_;                   // its end drops the callbacks still queued
 };
 
 }  // namespace rs

@@ -12,6 +12,7 @@
 
 #include "support/EngineFixture.h"
 #include "platform/HostChannel.h"
+#include "platform/NetworkService.h"
 #include "platform/Routine.h"
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
@@ -36,7 +37,6 @@ TEST_F(EngineTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
   auto& probe = host.addComponent<Probe>(&journal);
   auto& doomed = SceneObject::create("Doomed").addComponent<Probe>();
   doomed.onDestroyed = [&] { journal.note("doomed:onDestroy"); };
-  engine().addPoller([&] { journal.note("poll"); });
   engine().addFixedStepSystem("triggers", 0, [&] { journal.note("triggers"); });
   SceneManager::registerScene("next", [&] { journal.note("build"); });
   engine().onSceneActivated = [&](const std::string& name) { journal.note("activated:" + name); };
@@ -47,10 +47,11 @@ TEST_F(EngineTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
   probe.startRoutine(noteNextFrame(&probe));
   doomed.object().destroy();
   SceneManager::loadScene("next");
+  engine().network().post([&] { journal.note("network"); });
   journal.clear();
   engine().frame();  // frame 2, t = 2/60: the first fixed step (0.02 s) is due
 
-  EXPECT_THAT(journal.in(2), ElementsAre("ping", "poll", "fixedUpdate", "triggers", "tick", "update", "routine",
+  EXPECT_THAT(journal.in(2), ElementsAre("ping", "network", "fixedUpdate", "triggers", "tick", "update", "routine",
                                          "lateUpdate", "doomed:onDestroy", "build", "activated:next"));
 }
 
@@ -449,11 +450,12 @@ TEST_F(EngineTest, AThrowingUpdateEndsThatCallOnly) {
   EXPECT_EQ(failures[0].trace, "Probe.update\n");
 }
 
-TEST_F(EngineTest, AThrowingPollerIsLoggedAndTheFrameGoesOn) {
+TEST_F(EngineTest, AThrowingNetworkCompletionIsLoggedAndTheFrameGoesOn) {
   SceneObject::create("P").addComponent<Probe>(&journal);
-  const int id = engine().addPoller([] { throw std::runtime_error("socket gone"); });
-  runFrames(2);
-  engine().removePoller(id);
+  for (int i = 0; i < 2; ++i) {
+    engine().network().post([] { throw std::runtime_error("socket gone"); });
+    runFrames(1);
+  }
   runFrames(2);
   EXPECT_EQ(countOf(LogKind::Exception, "socket gone"), 2);
   EXPECT_EQ(journal.count("update"), 4);

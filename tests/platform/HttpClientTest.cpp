@@ -94,7 +94,7 @@ class HttpClientPeerTest : public ::testing::Test {
   HttpResponse fetch(const std::string& url, const HttpOptions& options = {}) {
     std::optional<HttpResponse> result;
     client.get(url, options, [&](const HttpResponse& r) { result = r; });
-    EXPECT_TRUE(pollUntil(client, [&] { return result.has_value(); }, 10)) << url;
+    EXPECT_TRUE(pollUntil(network, [&] { return result.has_value(); }, 10)) << url;
     return result.value_or(HttpResponse{});
   }
 
@@ -103,14 +103,15 @@ class HttpClientPeerTest : public ::testing::Test {
                     const HttpOptions& options = {}) {
     std::optional<HttpResponse> result;
     client.post(url, form, headers, options, [&](const HttpResponse& r) { result = r; });
-    EXPECT_TRUE(pollUntil(client, [&] { return result.has_value(); }, 10)) << url;
+    EXPECT_TRUE(pollUntil(network, [&] { return result.has_value(); }, 10)) << url;
     return result.value_or(HttpResponse{});
   }
 
   static HttpClient::Headers bearer() { return {"Authorization: Bearer " + kToken}; }
 
   PeerProcess peer;
-  HttpClient client;
+  NetworkService network;
+  HttpClient client{network};
   std::vector<std::string> logLines;
   int logReceiver = 0;
 };
@@ -219,7 +220,7 @@ TEST_F(HttpClientPeerTest, RefusedRequestsCallBackOnTheNextPollOnly) {
     const int id = client.post(c.url, {{"a", "b"}}, c.headers, c.options, [&](const HttpResponse& r) { result = r; });
     EXPECT_FALSE(result.has_value()) << "called back inside post()";
     EXPECT_EQ(client.inFlight(), 1u);
-    client.poll();
+    network.poll();
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->id, id);
     EXPECT_FALSE(result->transportOk);
@@ -280,20 +281,20 @@ TEST_F(HttpClientPeerTest, BodyLimitHoldsWithAndWithoutContentLength) {
 }
 
 TEST_F(HttpClientPeerTest, CallbacksRunInCompletionOrder) {
-  HttpClient wide(HttpClientLimits{3, 3});  // all three run at once
+  HttpClient wide(network, HttpClientLimits{3, 3});  // all three run at once
   std::vector<int> order;
   const auto record = [&](const HttpResponse& r) { order.push_back(r.id); };
   const int slow = wide.get(peer.baseUrl() + "/delay/1000", {}, record);
   const int fast = wide.get(peer.baseUrl() + "/delay/0", {}, record);
   const int middle = wide.get(peer.baseUrl() + "/delay/500", {}, record);
   EXPECT_EQ(wide.inFlight(), 3u);
-  ASSERT_TRUE(pollUntil(wide, [&] { return order.size() == 3; }, 10));
+  ASSERT_TRUE(pollUntil(network, [&] { return order.size() == 3; }, 10));
   EXPECT_EQ(order, (std::vector<int>{fast, middle, slow}));
   EXPECT_EQ(wide.inFlight(), 0u);
 }
 
 TEST_F(HttpClientPeerTest, RequestsBeyondTheLimitWaitAndTheirWaitCountsTowardTheTimeOut) {
-  HttpClient single(HttpClientLimits{1, 1});
+  HttpClient single(network, HttpClientLimits{1, 1});
   std::vector<int> order;
   std::optional<HttpResponse> late;
   const auto record = [&](const HttpResponse& r) { order.push_back(r.id); };
@@ -302,7 +303,7 @@ TEST_F(HttpClientPeerTest, RequestsBeyondTheLimitWaitAndTheirWaitCountsTowardThe
   const int slow = single.get(peer.baseUrl() + "/delay/1000", {}, record);
   const int fast = single.get(peer.baseUrl() + "/delay/0", {}, record);
   single.get(peer.baseUrl() + "/delay/0", shortWait, [&](const HttpResponse& r) { late = r; });
-  ASSERT_TRUE(pollUntil(single, [&] { return order.size() == 2 && late.has_value(); }, 10));
+  ASSERT_TRUE(pollUntil(network, [&] { return order.size() == 2 && late.has_value(); }, 10));
   EXPECT_EQ(order, (std::vector<int>{slow, fast}));  // the fast one waited for the only slot
   EXPECT_FALSE(late->transportOk);
   EXPECT_NE(late->error.find("timed out"), std::string::npos) << late->error;
@@ -313,12 +314,12 @@ TEST_F(HttpClientPeerTest, CancelledRequestNeverCallsBack) {
   bool sentinelDone = false;
   const int cancelled = client.get(peer.baseUrl() + "/delay/100", {}, [&](const HttpResponse&) { ++cancelledCalls; });
   client.get(peer.baseUrl() + "/delay/400", {}, [&](const HttpResponse&) { sentinelDone = true; });
-  client.poll();
+  network.poll();
   client.cancel(cancelled);
   EXPECT_EQ(client.inFlight(), 1u);
   client.cancel(cancelled);  // twice, and an unknown id: both ignored
   client.cancel(9999);
-  ASSERT_TRUE(pollUntil(client, [&] { return sentinelDone; }, 10));
+  ASSERT_TRUE(pollUntil(network, [&] { return sentinelDone; }, 10));
   EXPECT_EQ(cancelledCalls, 0);
 }
 
@@ -328,8 +329,8 @@ TEST_F(HttpClientPeerTest, CallbackMayCancelAnotherThatEndedInTheSamePoll) {
   int second = 0;
   client.get("ftp://a/", {}, [&](const HttpResponse&) { client.cancel(second); });
   second = client.get("ftp://b/", {}, [&](const HttpResponse&) { ++secondCalls; });
-  client.poll();
-  client.poll();
+  network.poll();
+  network.poll();
   EXPECT_EQ(secondCalls, 0);
   EXPECT_EQ(client.inFlight(), 0u);
 }
@@ -339,19 +340,19 @@ TEST_F(HttpClientPeerTest, CallbackMayStartRequestsAndPollAgain) {
   bool firstDone = false;
   client.get(peer.avatarUrl("rider-red.png"), {}, [&](const HttpResponse& r) {
     firstDone = r.succeeded();
-    client.poll();  // ignored: the running poll() is still delivering
+    network.poll();  // ignored: the running poll() is still delivering
     client.get(peer.avatarUrl("rider-blue.jpg"), {}, [&](const HttpResponse& second) { follow = second; });
     client.get("file:///etc/passwd", {}, {});  // ends at once, delivered by a later poll()
   });
-  ASSERT_TRUE(pollUntil(client, [&] { return follow.has_value(); }, 10));
+  ASSERT_TRUE(pollUntil(network, [&] { return follow.has_value(); }, 10));
   EXPECT_TRUE(firstDone);
   EXPECT_TRUE(follow->succeeded()) << follow->error;
-  client.poll();
+  network.poll();
   EXPECT_EQ(client.inFlight(), 0u);
 }
 
 TEST_F(HttpClientPeerTest, CallbackMayDestroyTheClient) {
-  auto owned = std::make_unique<HttpClient>();
+  auto owned = std::make_unique<HttpClient>(network);
   int calls = 0;
   owned->get("ftp://a/", {}, [&](const HttpResponse&) {
     ++calls;
@@ -359,7 +360,7 @@ TEST_F(HttpClientPeerTest, CallbackMayDestroyTheClient) {
   });
   owned->get("ftp://b/", {}, [&](const HttpResponse&) { ++calls; });
   owned->get(peer.baseUrl() + "/delay/0", {}, [&](const HttpResponse&) { ++calls; });
-  owned->poll();
+  network.poll();
   EXPECT_EQ(owned, nullptr);
   EXPECT_EQ(calls, 1);
 }
@@ -367,10 +368,10 @@ TEST_F(HttpClientPeerTest, CallbackMayDestroyTheClient) {
 TEST_F(HttpClientPeerTest, DestroyingTheClientEndsRequestsWithoutCallbacks) {
   int calls = 0;
   {
-    HttpClient local;
+    HttpClient local(network);
     local.get(peer.baseUrl() + "/delay/200", {}, [&](const HttpResponse&) { ++calls; });
     local.post(peer.sportDataUrl(), {{"a", "b"}}, bearer(), {}, [&](const HttpResponse&) { ++calls; });
-    local.poll();
+    network.poll();
     local.get("ftp://a/", {}, [&](const HttpResponse&) { ++calls; });  // ended, not yet delivered
     EXPECT_EQ(local.inFlight(), 3u);
   }
@@ -384,7 +385,7 @@ TEST_F(HttpClientPeerTest, CancelAllDropsEveryPendingCallback) {
   client.cancelAll();
   EXPECT_EQ(client.inFlight(), 0u);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  client.poll();
+  network.poll();
   EXPECT_EQ(calls, 0);
 }
 

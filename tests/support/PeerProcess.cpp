@@ -140,10 +140,10 @@ std::vector<nlohmann::json> PeerProcess::records() const {
   return out;
 }
 
-bool pollUntil(HttpClient& client, const std::function<bool()>& done, double seconds) {
+bool pollUntil(NetworkService& network, const std::function<bool()>& done, double seconds) {
   const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
   while (true) {
-    client.poll();
+    network.poll();
     if (done()) return true;
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/HttpClient.h"
+#include "platform/NetworkService.h"
 
 namespace rs::test {
 
@@ -53,7 +53,7 @@ class PeerProcess {
   std::string startError_;
 };
 
-/// Polls `client` with short sleeps until `done()` holds or `seconds` pass; true when it held.
-bool pollUntil(HttpClient& client, const std::function<bool()>& done, double seconds = 5);
+/// Runs `network`'s network phase with short sleeps until `done()` holds or `seconds` pass; true when it held.
+bool pollUntil(NetworkService& network, const std::function<bool()>& done, double seconds = 5);
 
 }  // namespace rs::test
