@@ -18,18 +18,13 @@ const std::vector<rs::Operation<webRequest>>& webRequest::operations() {
 webRequest& webRequest::Instance() {
   if (instance) return *instance;
   rs::SceneObject& holder = rs::SceneObject::create("webRequest");
-  instance = &holder.addComponent<webRequest>();
+  instance.publish(&holder.addComponent<webRequest>());
   return *instance;
-}
-
-webRequest::~webRequest() {
-  if (instance == this) instance = nullptr;
 }
 
 void webRequest::onDestroy() {
   // Requests still running end with the scene, without their callbacks.
   client_.cancelAll();
-  if (instance == this) instance = nullptr;
 }
 
 rs::HttpOptions webRequest::postOptions() {

@@ -7,6 +7,7 @@
 
 #include "platform/Component.h"
 #include "platform/HttpClient.h"
+#include "platform/InstanceRef.h"
 #include "platform/Texture.h"
 
 class webRequest : public rs::Behaviour<webRequest> {
@@ -15,7 +16,7 @@ class webRequest : public rs::Behaviour<webRequest> {
   static const std::vector<rs::Operation<webRequest>>& operations();
 
   /// The scene's request component; it goes with its scene.
-  static inline webRequest* instance = nullptr;
+  static inline rs::InstanceRef<webRequest> instance;
   /// The live component, made on a new object "webRequest" of the active scene when there is none.
   static webRequest& Instance();
 
@@ -33,7 +34,6 @@ class webRequest : public rs::Behaviour<webRequest> {
   using PostResult = std::function<void(const rs::HttpResponse&)>;
   using TextureResult = std::function<void(std::shared_ptr<const rs::Texture>)>;
 
-  ~webRequest() override;
   void onDestroy() override;
 
   /// Posts `lstformData` URL-encoded in insertion order with "Authorization: Bearer <token>" and a 10 s time-out;

@@ -28,7 +28,7 @@ TEST_F(webRequestTest, OneComponentPerSceneMadeOnFirstUse) {
   EXPECT_EQ(first.object().name(), "webRequest");
   rs::SceneManager::loadScene("AppLoading");
   runFor(0.05);
-  EXPECT_EQ(webRequest::instance, nullptr);
+  EXPECT_FALSE(webRequest::instance);
   EXPECT_EQ(webRequest::Instance().object().scene(), &rs::SceneManager::activeScene());
 }
 
