@@ -59,13 +59,18 @@ void PathFollower::advance(double distance) {
   const double lap = route_->length();
   if (distance <= 0.0 || atEnd_ || lap <= 0.0) return;
   if (route_->closed() && distance > lap) {
-    // Whole laps first, so the walk below crosses each waypoint at most once whatever the speed.
-    const double laps = std::floor(distance / lap);
-    travelled_ += laps * lap;
-    distance -= laps * lap;
+    // Whole laps first, so the walk below covers less than one lap whatever the speed. The remainder is exact
+    // (fmod does not round): taking laps × lap off instead would leave, at huge speeds or on tiny routes, a rounding
+    // error worth billions of laps for the walk.
+    const double rest = std::fmod(distance, lap);
+    travelled_ += distance - rest;
+    distance = rest;
   }
   const std::size_t segments = route_->segmentCount();
-  while (distance > 0.0) {
+  // Less than a lap crosses each waypoint once, twice at most where the subtractions round; the bound keeps a
+  // frame's work to a few passes over the route however the numbers round.
+  const std::size_t maxSteps = 2 * segments + 2;
+  for (std::size_t step = 0; step < maxSteps && distance > 0.0; ++step) {
     const double length = route_->segmentLength(position_.segment);
     const double remaining = length - position_.offset;
     if (distance < remaining) {

@@ -36,7 +36,8 @@ class PathFollower : public Component {
   const RoutePosition& routePosition() const { return position_; }
 
   /// Each frame: moves by speed × frame time, crossing as many waypoints as that covers, then sets position and
-  /// heading. The heading is set every frame, also when standing still.
+  /// heading. Whole laps of a closed route are counted at once, so a frame costs a few passes over the route at
+  /// most, whatever the speed and however short the route. The heading is set every frame, also when standing still.
   void update() override;
 
  private:

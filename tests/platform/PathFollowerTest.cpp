@@ -81,6 +81,36 @@ TEST_F(PathFollowerTest, CrossesSeveralWaypointsAndLapsInOneFrame) {
   EXPECT_EQ(follower.currentWaypoint(), 3);
 }
 
+// Readings that once froze the frame: taking whole laps off as laps × lap left a rounding remainder worth billions
+// of laps (each of these routes and speeds leaves one), then walked segment by segment. Each case must end its
+// frames, count the distance asked for and stay on the route.
+TEST_F(PathFollowerTest, AFrameEndsWhateverTheSpeedAndTheRouteSize) {
+  struct Case {
+    const char* name;
+    float speed;
+    float width, depth;  // of a four-sided route whose last side slants
+  };
+  const Case cases[] = {
+      {"1e38", 1e38f, 15.0f, 3.0f},
+      {"4.007e26", 4.007e26f, 0.07f, 0.1f},
+      {"25 km/h on a route scaled by 1e-30", 25.0f * 0.45f, 3e-30f, 15e-30f},
+  };
+  for (const Case& c : cases) {
+    auto route = Route::make({{0, 0, 0}, {c.width, 0, 0}, {c.width, 0, c.depth}, {0, 0, c.depth * 0.5f}}, true);
+    PathFollower& follower = makeFollower(c.name);
+    follower.setRoute(route, 0);
+    follower.setSpeed(c.speed);
+    runFrames(3);
+    const double asked = 3.0 * static_cast<double>(c.speed) / kFps;
+    EXPECT_NEAR(follower.distanceTravelled(), asked, asked * 1e-9) << c.name;
+    const glm::vec3 at = follower.object().position();
+    EXPECT_TRUE(at.x >= 0.0f && at.x <= c.width && at.z >= 0.0f && at.z <= c.depth && at.y == 0.0f)
+        << c.name << ": " << at.x << ", " << at.y << ", " << at.z;
+    EXPECT_GE(follower.currentWaypoint(), 0) << c.name;
+    EXPECT_LE(follower.currentWaypoint(), 3) << c.name;
+  }
+}
+
 TEST_F(PathFollowerTest, SpeedChangesMidRouteTakeEffectFromTheNextFrame) {
   PathFollower& follower = makeFollower();
   follower.setRoute(square(), 0);
