@@ -10,6 +10,7 @@
 #include "bridge/Loading.h"
 #include "bridge/SceneCatalogue.h"
 #include "bridge/SportDataUploader.h"
+#include "bridge/TextFormat.h"
 #include "platform/HostChannel.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
@@ -66,6 +67,7 @@ void AppToScene::clearHandlers() { handlers().clear(); }
 void AppToScene::resetState() {
   Instance.clear();
   isObtainSceneType = false;
+  pendingSceneType_.reset();
   bleConnectedState = false;
 }
 
@@ -89,12 +91,22 @@ void AppToScene::obtainUserInfo(const std::string& info) {
 void AppToScene::obtainLocalVideo(const std::string& video) { ConfigP::localVideo = splitFields(video).front(); }
 
 void AppToScene::obtainSceneType(const std::string& sceneType) {
-  if (isObtainSceneType) return;
+  if (isObtainSceneType || pendingSceneType_) return;
   // A number outside the table is refused: the requests go on and the host's next number is accepted.
   if (!Loading::isSceneNumber(sceneType)) {
-    rs::Log::error("refused scene number: " + sceneType.substr(0, 32));
+    rs::Log::error("refused scene number: " + safeShortForm(sceneType));
     return;
   }
+  // Before the loading screen has started (the module's first frame, or the frame a return to the host loads it
+  // again) the number waits for it.
+  if (!Loading::Instance) {
+    pendingSceneType_ = sceneType;
+    return;
+  }
+  handToLoadingScreen(sceneType);
+}
+
+void AppToScene::handToLoadingScreen(const std::string& sceneType) {
   try {
     Loading& loading = Loading::current();
     loading.cancelInvoke();
@@ -105,6 +117,16 @@ void AppToScene::obtainSceneType(const std::string& sceneType) {
     Loading::current().goScene(sceneType);
   }
   isObtainSceneType = true;
+}
+
+void AppToScene::loadingScreenStarted() {
+  // However the loading screen came back (the host's isReadyBack, a return without the bridge), this visit takes
+  // a number again.
+  isObtainSceneType = false;
+  if (!pendingSceneType_) return;
+  const std::string sceneType = std::move(*pendingSceneType_);
+  pendingSceneType_.reset();
+  handToLoadingScreen(sceneType);
 }
 
 void AppToScene::obtainSceneId(const std::string&) {}

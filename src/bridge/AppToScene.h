@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/Component.h"
@@ -25,6 +26,9 @@ class AppToScene : public rs::Behaviour<AppToScene> {
   static void setHandler(const std::string& name, Handler handler);
   static void clearHandlers();
   static void resetState();
+  /// The loading screen has started: a new visit, which accepts a scene number again, and the number that came
+  /// before the screen could take it goes to it now.
+  static void loadingScreenStarted();
 
   void start() override;
 
@@ -50,4 +54,9 @@ class AppToScene : public rs::Behaviour<AppToScene> {
  private:
   static std::map<std::string, Handler>& handlers();
   static void route(const std::string& name, const std::string& data);
+  /// Stops the loading screen's requests and has it open the scene of `sceneType`, then takes no more numbers.
+  static void handToLoadingScreen(const std::string& sceneType);
+
+  /// A scene number accepted while no loading screen had started yet; the next one to start takes it.
+  static inline std::optional<std::string> pendingSceneType_;
 };

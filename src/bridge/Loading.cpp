@@ -10,6 +10,7 @@
 #include "bridge/FlutterManager.h"
 #include "bridge/SceneCatalogue.h"
 #include "bridge/SportDataUploader.h"
+#include "bridge/TextFormat.h"
 #include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
@@ -45,11 +46,13 @@ void Loading::start() {
   Instance.publish(this);
   startRoutine(beginRequests());
   uploadLocalData();
+  AppToScene::loadingScreenStarted();
 }
 
 rs::Routine Loading::beginRequests() {
   co_await rs::waitSeconds(0.5);
-  invokeRepeating("invokeLoadSceneType", 1.0, 2.0);
+  // A number that came within the first half second needs no requests.
+  if (!loadSceneCallBack) invokeRepeating("invokeLoadSceneType", 1.0, 2.0);
 }
 
 void Loading::invokeLoadSceneType() {
@@ -58,7 +61,7 @@ void Loading::invokeLoadSceneType() {
 
 bool Loading::goScene(const std::string& sceneType) {
   if (!isSceneNumber(sceneType)) {
-    rs::Log::error("refused scene number: " + sceneType.substr(0, 32));
+    rs::Log::error("refused scene number: " + safeShortForm(sceneType));
     return false;
   }
   ConfigP::loadSceneName = SceneCatalogue::forNumber(sceneType)->scene;

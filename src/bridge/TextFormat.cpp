@@ -1,5 +1,6 @@
 #include "bridge/TextFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -14,8 +15,15 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
+constexpr std::size_t kShortFormBytes = 8;
+
+bool isShortFormCharacter(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '+' ||
+         c == '-';
+}
+
 [[noreturn]] void fail(std::string_view text) {
-  throw FormatError("Input string was not in a correct format: \"" + std::string(text.substr(0, 32)) + "\"");
+  throw FormatError("Input string was not in a correct format: " + safeShortForm(text));
 }
 
 }  // namespace
@@ -45,6 +53,22 @@ bool isInt(std::string_view text) {
   } catch (const FormatError&) {
     return false;
   }
+}
+
+bool isWholeNumber(std::string_view text) {
+  std::string_view t = trim(text);
+  if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
+  if (t.empty()) return false;
+  for (char c : t)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+std::string safeShortForm(std::string_view text) {
+  const bool plain = !text.empty() && text.size() <= kShortFormBytes &&
+                     std::all_of(text.begin(), text.end(), isShortFormCharacter);
+  if (plain) return std::string(text);
+  return "(" + std::to_string(text.size()) + " bytes)";
 }
 
 std::string formatFloat(float value) {

@@ -17,6 +17,12 @@ float parseFloat(std::string_view text);
 int parseInt(std::string_view text);
 /// Whether the text parses as `parseInt` would accept it.
 bool isInt(std::string_view text);
+/// Whether the text is a whole number of any size ("42", " -7 ", "+99999999999999999999").
+bool isWholeNumber(std::string_view text);
+/// How a log line may show a text that was refused: the text itself when it is short (at most 8 bytes) and made
+/// only of letters, digits and ".+-"; otherwise only its length ("(41 bytes)"), since a refused text may be another
+/// call's argument with a secret in it (the host's user info, its token included).
+std::string safeShortForm(std::string_view text);
 /// The shortest text that reads back as the same float ("0.621", "9", "12.5").
 std::string formatFloat(float value);
 /// The shortest text that reads back as the same double.

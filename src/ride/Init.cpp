@@ -53,7 +53,7 @@ std::pair<rs::SceneObject*, bool> riderAndFlag(const std::string& argument) {
 
 rs::SceneObject* riderNamed(const std::string& name) {
   rs::SceneObject* rider = rs::SceneObject::find(name);
-  if (!rider) rs::Log::warning("no rider named " + name.substr(0, 64));
+  if (!rider) rs::Log::warning("no rider named " + safeShortForm(name));
   return rider;
 }
 

@@ -54,6 +54,26 @@ TEST(CInterface, AHostDrivesTheModuleThroughTheCInterface) {
   std::filesystem::remove_all(dir);
 }
 
+// The example of the README, as written: the scene number goes in before the first frame, while the loading
+// screen has not started yet; it must still open the ride.
+TEST(CInterface, TheReadmeExampleOpensItsScene) {
+  const std::string dir = (std::filesystem::temp_directory_path() / "ridescene-c-readme").string();
+  std::filesystem::remove_all(dir);
+  rs_settings s;
+  rs_settings_default(&s);
+  s.data_dir = dir.c_str();
+  rs_module* m = rs_module_create(&s);
+  ASSERT_NE(m, nullptr);
+  Received received;
+  rs_module_set_host_callback(m, collect, &received);
+  rs_module_call(m, "AppToScene", "obtainSceneType", "12");
+  while (rs_module_time(m) < 20.0) rs_module_frame(m);
+  rs_module_destroy(m);
+  std::filesystem::remove_all(dir);
+  // The ride's HUD asks for the machine's state and its countdown begins the workout; no number is asked for.
+  EXPECT_EQ(received.messages, (std::vector<std::string>{"tellMeBleState", "gameBegin"}));
+}
+
 TEST(CInterface, TheResourceFolderIsTheHostsWhenItNamesOne) {
   const std::string dir = (std::filesystem::temp_directory_path() / "ridescene-c-resources").string();
   std::filesystem::remove_all(dir);

@@ -1,6 +1,8 @@
 #include "bridge/AppToScene.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "bridge/ConfigP.h"
@@ -245,6 +247,50 @@ TEST_F(SceneNumberTest, IsReadyBackLoadsTheLoadingScreen) {
   runFor(0.1);
   EXPECT_EQ(activeScene(), "loading");
   EXPECT_EQ(ConfigP::loadSceneName, "Loading");
+  // The screen that came back is a new visit: it asks for a number and takes the host's answer.
+  EXPECT_FALSE(AppToScene::isObtainSceneType);
+  const std::size_t asked = timesOf("loadSceneType").size();
+  runFor(2.0);
+  EXPECT_EQ(timesOf("loadSceneType").size(), asked + 1);
+  call("AppToScene", "obtainSceneType", "3");
+  runFor(8);
+  EXPECT_EQ(activeScene(), "bike3");
+}
+
+TEST_F(SceneNumberTest, ANumberSentBeforeTheLoadingScreenStartsWaitsForIt) {
+  // Before the first frame: the screen is built but has not started.
+  call("AppToScene", "obtainSceneType", "12");
+  call("AppToScene", "obtainSceneType", "3");
+  runUntil(10);
+  EXPECT_EQ(activeScene(), "bike1");
+  EXPECT_TRUE(timesOf("loadSceneType").empty());
+  // Going back and answering in the same batch: the number waits for the screen the return loads.
+  call("AppToScene", "tellAppBack");
+  call("AppToScene", "obtainSceneType", "4");
+  runFor(8);
+  EXPECT_EQ(activeScene(), "bike4");
+  EXPECT_TRUE(timesOf("loadSceneType").empty());
+}
+
+TEST_F(SceneNumberTest, ARefusedArgumentIsLoggedOnlyInAShortSafeForm) {
+  runUntil(2);
+  // The host's user info sent to the wrong operation: its token must not reach the log.
+  call("AppToScene", "obtainSceneType", "1,a,,SECRET-TOK,bike");
+  call("AppToScene", "obtainSceneType", "SECRET-TOKEN-99");
+  call("AppToScene", "obtainSceneType", "99");
+  runFor(0.1);
+  for (const auto& [line, kind] : logLines) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+  EXPECT_TRUE(logged("refused scene number: (20 bytes)"));
+  EXPECT_TRUE(logged("refused scene number: (15 bytes)"));
+  EXPECT_TRUE(logged("refused scene number: 99"));
+  const auto log = [&] {
+    std::ifstream in(dataDir / "outLog.txt");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  runFor(1.0);
+  const std::string written = log();
+  EXPECT_NE(written.find("refused scene number: (20 bytes)"), std::string::npos) << written;
+  EXPECT_EQ(written.find("SECRET"), std::string::npos) << written;
 }
 
 }  // namespace

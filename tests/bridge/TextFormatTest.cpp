@@ -1,5 +1,7 @@
 #include "bridge/TextFormat.h"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,6 +14,31 @@ TEST(TextFormat, ParsesDecimalTextsWithAPointOnly) {
   EXPECT_EQ(parseInt("3958"), 3958);
   EXPECT_EQ(parseInt(" -7"), -7);
   for (const char* bad : {"", "1.5", "99999999999", "x1"}) EXPECT_THROW(parseInt(bad), FormatError) << bad;
+}
+
+TEST(TextFormat, ARefusedTextIsShownOnlyWhenShortAndPlain) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"5", "5"},
+      {"-3600", "-3600"},
+      {"1e300", "1e300"},
+      {"abcdefgh", "abcdefgh"},
+      {"abcdefghi", "(9 bytes)"},
+      {"", "(0 bytes)"},
+      {"1,a,,SECRET-TOK,bike", "(20 bytes)"},
+      {"a b", "(3 bytes)"},
+      {"\xef\xbb\xbf" "1", "(4 bytes)"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(safeShortForm(text), shown) << text;
+  // A number that is not one names the text in the same form: a token sent as a speed stays out of the log.
+  try {
+    parseFloat("1,a,,SECRET-TOK,bike");
+    FAIL() << "not a number";
+  } catch (const FormatError& e) {
+    EXPECT_EQ(std::string(e.what()), "Input string was not in a correct format: (20 bytes)");
+  }
+  EXPECT_TRUE(isWholeNumber("+99999999999999999999"));
+  EXPECT_TRUE(isWholeNumber(" -7 "));
+  for (const char* bad : {"", "-", "1.0", "1e3", "12km"}) EXPECT_FALSE(isWholeNumber(bad)) << bad;
 }
 
 TEST(TextFormat, FormatsShortestAndRoundsTiesToEven) {
