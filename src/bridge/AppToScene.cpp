@@ -151,7 +151,14 @@ void AppToScene::tellLoadSceneType() { rs::HostChannel::send("loadSceneType"); }
 bool AppToScene::tellBegin() { return rs::HostChannel::send("gameBegin"); }
 void AppToScene::tellMeBleState() { rs::HostChannel::send("tellMeBleState"); }
 void AppToScene::tellAppConnectToBle() { rs::HostChannel::send("connectToBle"); }
-void AppToScene::tellBleChangeDrag(const std::string& drag) { rs::HostChannel::send("changeDrag@" + drag); }
+void AppToScene::tellBleChangeDrag(const std::string& drag) {
+  // The machine takes 0 to 100 only: whoever asks for another level, nothing else goes out.
+  if (!isInt(drag) || parseInt(drag) < 0 || parseInt(drag) > kMaxDrag) {
+    rs::Log::error("resistance level refused: " + safeShortForm(drag));
+    return;
+  }
+  rs::HostChannel::send("changeDrag@" + std::to_string(parseInt(drag)));
+}
 
 void AppToScene::tellAppBack() {
   isObtainSceneType = false;

@@ -18,6 +18,8 @@ class AppToScene : public rs::Behaviour<AppToScene> {
   static inline rs::InstanceRef<AppToScene> Instance;
   static inline bool isObtainSceneType = false;
   static inline bool bleConnectedState = false;
+  /// The highest resistance level the machine takes; the lowest is 0.
+  static constexpr int kMaxDrag = 100;
 
   /// A mode's reading or stop handler, reached by the name of its class operation
   /// ("movePlayer.obtainDataByApp"); modes register theirs with their scenes, and the scene catalogue says which
@@ -48,6 +50,7 @@ class AppToScene : public rs::Behaviour<AppToScene> {
   static bool tellBegin();
   static void tellMeBleState();
   static void tellAppConnectToBle();
+  /// "changeDrag@" and the level; a level that is not a whole number from 0 to 100 is logged and not sent.
   static void tellBleChangeDrag(const std::string& drag);
   static void tellAppBack();
 

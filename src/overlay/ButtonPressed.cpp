@@ -1,5 +1,8 @@
 #include "overlay/ButtonPressed.h"
 
+#include <algorithm>
+
+#include "bridge/AppToScene.h"
 #include "bridge/TextFormat.h"
 #include "platform/Time.h"
 #include "platform/Widgets.h"
@@ -10,6 +13,10 @@ namespace {
 // The clock is a sum of frame times: a hold of exactly `delay` (12 frames at 60 per second) counts as having
 // passed it, so a held button steps every 0.2 s rather than every 13th frame by the accident of rounding.
 constexpr double kClockEpsilon = 1e-9;
+
+// The level on show as the buttons step from it. The text is the machine's: one outside the range steps from
+// the nearer end of it, so that nothing outside the range is ever sent.
+int levelOf(const std::string& text) { return std::clamp(parseInt(text), 0, AppToScene::kMaxDrag); }
 
 }  // namespace
 
@@ -23,7 +30,7 @@ void ButtonPressed::onPointerDown() {
   // Start from the level on show, so a release at the end of the range sends that level and not an old one.
   rs::Text* shown = shownLevel();
   levelPending_ = shown && isInt(shown->text);
-  if (levelPending_) dragValue = parseInt(shown->text);
+  if (levelPending_) dragValue = levelOf(shown->text);
 }
 
 void ButtonPressed::onPointerUp() {
@@ -46,7 +53,7 @@ void ButtonPressed::update() {
   if (!isDown) return;
   rs::Text* shown = shownLevel();
   if (!shown || !isInt(shown->text)) return;  // not a level: no step this frame
-  if (!stepByOne(parseInt(shown->text))) return;
+  if (!stepByOne(levelOf(shown->text))) return;
   levelPending_ = true;
   const double now = rs::Time::time();
   if (now - lastIsDownTime + kClockEpsilon < delay) return;
@@ -59,7 +66,7 @@ bool ButtonPressed::stepByOne(int t) {
     dragValue = t - 1;
     return true;
   }
-  if (t >= 100) return false;
+  if (t >= AppToScene::kMaxDrag) return false;
   dragValue = t + 1;
   return true;
 }

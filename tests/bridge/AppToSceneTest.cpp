@@ -114,6 +114,22 @@ TEST_F(AppToSceneTest, TellMessagesSendTheirTexts) {
   EXPECT_EQ(messages[3].text, "gameBegin");
 }
 
+TEST_F(AppToSceneTest, OnlyResistanceLevelsFromZeroToOneHundredAreSent) {
+  for (const char* level : {"0", "100", "+7", " 36"}) AppToScene::tellBleChangeDrag(level);
+  for (const char* level : {"101", "-1", "2147483647", "-2147483648", "", "36.5", "abc"})
+    AppToScene::tellBleChangeDrag(level);
+  call("MusicManager", "sendDragValueToBle", "150");
+  call("AppToScene", "tellBleChangeDrag", "-39");
+  runFor(0.1);
+  std::vector<std::string> sent;
+  for (const auto& m : messages)
+    if (m.text.starts_with("changeDrag@")) sent.push_back(m.text);
+  EXPECT_EQ(sent, (std::vector<std::string>{"changeDrag@0", "changeDrag@100", "changeDrag@7", "changeDrag@36"}));
+  EXPECT_TRUE(logged("resistance level refused: 101"));
+  EXPECT_TRUE(logged("resistance level refused: 150"));
+  EXPECT_TRUE(logged("resistance level refused: -39"));
+}
+
 TEST_F(AppToSceneTest, HostileArgumentsNeverStopTheBridge) {
   const std::string huge(1 << 20, ',');
   bridge("obtainBleData", huge);

@@ -136,6 +136,33 @@ TEST_F(ButtonPressedTest, TheEndsOfTheRangeHoldTheirOwnEffects) {
   }
 }
 
+// The shown level is the machine's text: one outside 0..100 is stepped from the nearer end of the range, so the
+// machine is never sent a level outside it.
+TEST_F(ButtonPressedTest, ALevelShownOutsideTheRangeStepsFromItsNearerEnd) {
+  const struct {
+    const char* button;
+    std::string from;
+    double seconds;
+    std::vector<std::string> levels;
+    std::string sent;
+  } cases[] = {
+      {"minus", "2147483647", 0.1, {"2147483647"}, "changeDrag@99"},
+      {"plus", "-40", 0.1, {"-40"}, "changeDrag@1"},
+      {"plus", "150", 0.1, {"150"}, "changeDrag@100"},
+      {"plus", "150", 0.65, {"150"}, "changeDrag@100"},
+      {"minus", "150", 0.3, {"150", "97"}, "changeDrag@96"},
+      {"minus", "-40", 0.65, {"-40"}, "changeDrag@0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " from " + c.from + " for " + std::to_string(c.seconds));
+    sent.clear();
+    shown() = c.from;
+    EXPECT_EQ(hold(c.button, c.seconds), c.levels);
+    release(c.button);
+    EXPECT_EQ(sent, std::vector<std::string>{c.sent});
+  }
+}
+
 TEST_F(ButtonPressedTest, LeavingTheButtonStopsTheRepetitionButTheReleaseStillSends) {
   shown() = "50";
   EXPECT_EQ(hold("plus", 0.3), (std::vector<std::string>{"50", "53"}));
