@@ -153,8 +153,10 @@ void MainCanvas::changeTime() {
   addDetailSportData(totalSecond);
 }
 
-// The machine's clock; a text that is not an integer ends the call here (FormatError).
+// The machine's clock; a text that is not an integer ends the call here (FormatError), one outside the range of a
+// workout is logged and changes nothing.
 void MainCanvas::formatTime(const std::string& _second) {
+  if (WorkoutClock::refuses(_second)) return;
   const int s = parseInt(_second);
   session.setElapsed(s);
   addDetailSportData(s);

@@ -4,6 +4,7 @@
 #include "bridge/EquipmentRecord.h"
 #include "bridge/TextFormat.h"
 #include "platform/Widgets.h"
+#include "workout/WorkoutClock.h"
 #include "workout/WorkoutSession.h"
 
 namespace {
@@ -58,7 +59,8 @@ void speedDistance(const EquipmentRecord& record, const RecordTargets& targets) 
 
 void workoutTime(const EquipmentRecord& record, const RecordTargets& targets) {
   const std::string& seconds = record.field(7);
-  if (seconds == "0") return;
+  // A time outside the range a workout can have counts as none reported: the HUD's own timer goes on.
+  if (seconds == "0" || WorkoutClock::refuses(seconds)) return;
   if (targets.cancelTime) targets.cancelTime();
   if (targets.formatTime) targets.formatTime(seconds);
 }

@@ -46,6 +46,7 @@ void units(const EquipmentRecord& record, const RecordTargets& targets);
 void cadenceCalorieTurns(const EquipmentRecord& record, const RecordTargets& targets);
 /// Speed and distance texts (fields 0 and 2), as received.
 void speedDistance(const EquipmentRecord& record, const RecordTargets& targets);
-/// Field 7: a non-zero machine time stops the HUD's own timer and drives the shown time.
+/// Field 7: a non-zero machine time stops the HUD's own timer and drives the shown time; one outside 0 to
+/// WorkoutClock::kMaxSeconds is logged and changes nothing.
 void workoutTime(const EquipmentRecord& record, const RecordTargets& targets);
 }  // namespace RecordRules

@@ -33,7 +33,8 @@ class WorkoutSession {
 
   /// One step of the local clock: one second more; 60 seconds carry into a minute. Returns the elapsed seconds.
   int tick();
-  /// The machine's elapsed seconds take over: the clock follows `seconds`.
+  /// The machine's elapsed seconds take over: the clock follows `seconds`, 0 to WorkoutClock::kMaxSeconds (the HUD
+  /// refuses other machine times before they come here).
   void setElapsed(int seconds);
   /// Whole hours of the minutes counted, and the minute within the hour.
   int hours() const { return MinPart / 60; }

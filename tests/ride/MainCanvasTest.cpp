@@ -154,6 +154,21 @@ TEST_F(MainCanvasTest, MachineClockThatIsNotAnIntegerChangesNothingAndIsLogged) 
   EXPECT_EQ(countOf(rs::LogKind::Exception, "4o"), 1);
 }
 
+TEST_F(MainCanvasTest, MachineClockOutsideAWeekIsRefusedAndTheLocalClockGoesOn) {
+  MainCanvas& hud = startedHud();
+  hud.beginTimeing();
+  // Called by name, as a host may: the local clock is not stopped first.
+  for (const char* seconds : {"2147483647", "-3600", "604801"}) rs::HostChannel::call("Canvas", "formatTime", seconds);
+  runFor(2.5);
+  EXPECT_EQ(hud.totalSecond, 3);
+  EXPECT_EQ(shown(hud.time), "00:00");
+  EXPECT_EQ(shown(hud.secondText), "02");
+  EXPECT_EQ(hud.session.record().sumDuration, "3");
+  EXPECT_EQ(countOf(rs::LogKind::Warning, "machine time refused"), 3);
+  hud.formatTime("604800");
+  EXPECT_EQ(shown(hud.time), "168:00");
+}
+
 // ---- Exit and the 500 m rule ----
 
 struct ExitCase {

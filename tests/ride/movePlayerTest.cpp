@@ -146,6 +146,26 @@ TEST_F(movePlayerReadings, TheMachineClockTakesOverTheWorkoutTimeForGood) {
   EXPECT_EQ(text(hud().secondText), "59");
 }
 
+// Machine seconds outside 0 to a week are not a clock: no negative time is shown or uploaded, and the largest
+// integer followed by another second does not overflow.
+TEST_F(movePlayerReadings, AMachineTimeOutsideAWeekLeavesTheHudsOwnClockRunning) {
+  openAndBegin("bike1");
+  reading("20,12,0.21,62,96,0,140,-3600,0,0");
+  reading("20,12,0.6,62,96,0,140,2147483647,0,0");
+  EXPECT_TRUE(hud().isInvoking("changeTime"));
+  runFor(5.0);
+  reading("20,12,0.61,62,96,0,140,2147483647,0,0");
+  EXPECT_EQ(text(hud().time), "00:00");
+  EXPECT_EQ(text(hud().secondText), "05");
+  EXPECT_EQ(hud().totalSecond, 6);
+  EXPECT_FLOAT_EQ(movePlayer::riderSpeed(user()), 20.0f * 0.45f) << "the rest of the reading applies";
+  hud().exitScence();
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(uploads[0].sumDuration, "6");
+  EXPECT_TRUE(logged("machine time refused: -3600"));
+  EXPECT_TRUE(logged("machine time refused: (10 bytes)"));
+}
+
 TEST_F(movePlayerReadings, SignalLossStopsTheRiderClosesTheSongListAndFreezesTheRide) {
   openAndBegin("bike1");
   reading(kGood);

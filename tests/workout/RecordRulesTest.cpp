@@ -105,6 +105,25 @@ TEST_F(RecordRulesTest, MachineTimeTakesOverOnlyWhenNotZero) {
   EXPECT_EQ(shownSeconds, (std::vector<std::string>{"3958"}));
 }
 
+TEST_F(RecordRulesTest, AMachineTimeOutsideAWeekIsRefusedAndTheHudsOwnTimerGoesOn) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"-3600", "-3600"},           {"-1", "-1"},
+      {"604801", "604801"},         {"2147483647", "(10 bytes)"},
+      {"-2147483648", "(11 bytes)"}, {"99999999999", "(11 bytes)"},
+  };
+  for (const auto& [seconds, logs] : cases) {
+    SCOPED_TRACE(seconds);
+    logLines.clear();
+    applyAll(std::string("20,1,1,60,90,0,1,") + seconds + ",0,0");
+    EXPECT_EQ(cancels, 0);
+    EXPECT_TRUE(shownSeconds.empty());
+    EXPECT_TRUE(logged(std::string("machine time refused: ") + logs));
+  }
+  applyAll("20,1,1,60,90,0,1,604800,0,0");
+  EXPECT_EQ(cancels, 1);
+  EXPECT_EQ(shownSeconds, (std::vector<std::string>{"604800"}));
+}
+
 TEST_F(RecordRulesTest, ResistancePanelsAreShownNeverHidden) {
   auto& music = MusicManager::instance();
   auto* panel = music.dragPanel.get();
