@@ -1,7 +1,12 @@
 #include "ScriptRunner.h"
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
-#include <sstream>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -21,28 +26,57 @@ struct Parsed {
   std::string rest;
 };
 
-/// Splits off the first word; the rest keeps everything after one space, verbatim.
+// The longest module-clock time a script may name: one day. Beyond it (1e300, "inf") the run would never end.
+constexpr double kMaxTime = 24.0 * 60.0 * 60.0;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+/// Splits off the first word, after any blanks before it; the rest keeps everything after the one blank that ends
+/// the word, verbatim.
 std::string takeWord(std::string& text) {
-  const auto space = text.find(' ');
-  std::string word = text.substr(0, space);
-  text = space == std::string::npos ? std::string() : text.substr(space + 1);
+  const auto start = std::find_if_not(text.begin(), text.end(), isBlank);
+  const auto end = std::find_if(start, text.end(), isBlank);
+  std::string word(start, end);
+  text = end == text.end() ? std::string() : std::string(end + 1, text.end());
   return word;
 }
 
-double parseTime(const std::string& word, int number) {
-  try {
-    std::size_t used = 0;
-    const double t = std::stod(word, &used);
-    if (used != word.size() || !(t >= 0.0)) throw std::invalid_argument("time");
-    return t;
-  } catch (const std::exception&) {
-    throw ScriptError(number, "bad time \"" + word + "\"");
+std::string trimmed(const std::string& text) {
+  const auto start = std::find_if_not(text.begin(), text.end(), isBlank);
+  const auto end = std::find_if_not(text.rbegin(), std::make_reverse_iterator(start), isBlank).base();
+  return std::string(start, end);
+}
+
+/// The word as an error shows it: bytes that would not show (controls, anything not ASCII) as \xNN.
+std::string visible(const std::string& word) {
+  std::string out;
+  for (unsigned char c : word) {
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+    out += escaped;
   }
+  return out;
+}
+
+double parseTime(const std::string& word, int number) {
+  double t = 0.0;
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), t);
+  const bool complete = !word.empty() && ec == std::errc() && end == word.data() + word.size();
+  if (!complete || !std::isfinite(t) || t < 0.0 || t > kMaxTime)
+    throw ScriptError(number, "bad time \"" + visible(word) + "\" (a time is 0 to 86400 seconds of module clock)");
+  return t;
 }
 
 bool matches(const rs::Widget& widget, const std::string& name) {
   if (widget.object().name() == name) return true;
   const std::string path = widgetPath(widget);
+  // The whole path a dump prints, or a suffix of it that starts at an object's name.
+  if (path == name) return true;
   return path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
          path[path.size() - name.size() - 1] == '/';
 }
@@ -75,8 +109,11 @@ void ScriptRunner::run(std::istream& script) {
   int number = 0;
   while (std::getline(script, line)) {
     ++number;
+    // A byte-order mark some editors put before the first line is not part of its time.
+    if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
     if (!runLine(line, number)) break;
   }
+  if (script.bad()) throw ScriptError(number + 1, "the script could not be read");
   // A workout posted just before the end is delivered before the host closes the module.
   deliverPendingUploads();
 }
@@ -104,6 +141,7 @@ bool ScriptRunner::runLine(const std::string& raw, int number) {
   p.time = parseTime(takeWord(line), number);
   p.command = takeWord(line);
   p.rest = line;
+  if (p.command.empty()) throw ScriptError(number, "a command must follow the time");
   if (p.time + 1e-9 < lastTime_) throw ScriptError(number, "time goes back");
   lastTime_ = p.time;
   advanceTo(p.time);
@@ -116,7 +154,7 @@ bool ScriptRunner::runLine(const std::string& raw, int number) {
     module_.call(object, operation, rest);
   } else if (p.command == "click" || p.command == "press" || p.command == "release" || p.command == "leave" ||
              p.command == "submit") {
-    pointer(p.command, p.rest, number);
+    pointer(p.command, trimmed(p.rest), number);
   } else if (p.command == "type") {
     std::string rest = p.rest;
     const std::string widget = takeWord(rest);
@@ -131,8 +169,9 @@ bool ScriptRunner::runLine(const std::string& raw, int number) {
   } else if (p.command == "tap") {
     rs::Input::tap();
   } else if (p.command == "key") {
-    if (p.rest.empty()) throw ScriptError(number, "key needs a name");
-    rs::Input::pressKey(p.rest);
+    const std::string key = trimmed(p.rest);
+    if (key.empty()) throw ScriptError(number, "key needs a name");
+    rs::Input::pressKey(key);
   } else if (p.command == "dump") {
     output_.line(module_.time(), "dump", dumpState());
   } else if (p.command == "end") {

@@ -1,5 +1,6 @@
 // ridescene-host: runs the module from a host script, or as the host app of one workout with a built-in rider.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -69,6 +70,11 @@ int runScript(const CommonOptions& common, const std::string& scriptPath) {
   std::ifstream file;
   std::istream* script = &std::cin;
   if (scriptPath != "-") {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(scriptPath, ignored)) {
+      std::cerr << "cannot open script " << scriptPath << ": it is a directory\n";
+      return 2;
+    }
     file.open(scriptPath);
     if (!file) {
       std::cerr << "cannot open script " << scriptPath << '\n';
@@ -99,7 +105,12 @@ int main(int argc, char** argv) {
   app.add_option("SCRIPT", scriptPath, "host script, or - for standard input");
   RideOptions ride;
   CLI::App* rideCommand = addRideCommand(app, ride);
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help asked for is a success; any other mistake on the command line is a usage error, like a script's.
+    return app.exit(e) == 0 ? 0 : 2;
+  }
   if (common.log) copyLogToStandardError();
   if (rideCommand->parsed()) {
     ride.realtime = common.realtime;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "support/HostRun.h"
 
@@ -106,12 +109,56 @@ TEST(HostScript, ScriptErrorsNameTheLineAndExitTwo) {
       {"1 jump\n", ":1: unknown command"},
       {"1 click noSuchWidget\n", ":1: no widget"},
       {"1 call AppToScene\n", ":1: call needs"},
+      // Times that would never be reached.
+      {"inf dump\n", ":1: bad time \"inf\""},
+      {"1 dump\ninfinity dump\n", ":2: bad time \"infinity\""},
+      {"1e300 dump\n", ":1: bad time \"1e300\""},
+      {"86400.5 dump\n", ":1: bad time \"86400.5\""},
+      {"nan dump\n", ":1: bad time \"nan\""},
+      // A byte-order mark past the start of the file is shown, not hidden in the time.
+      {"1 dump\n\xEF\xBB\xBF" "2 dump\n", ":2: bad time \"\\xef\\xbb\\xbf2\""},
+      {"1\n", ":1: a command must follow the time"},
   };
   for (const auto& c : cases) {
     const HostRun run = runHost(c.script);
     EXPECT_EQ(run.exitCode, 2) << c.script;
     EXPECT_NE(run.standardError.find(c.reason), std::string::npos) << run.standardError;
   }
+}
+
+TEST(HostScript, AScriptAsEditorsWriteItRuns) {
+  // A byte-order mark before the first line, blanks doubled between words, the full widget path a dump prints.
+  const HostRun run = runHost(
+      "\xEF\xBB\xBF" "0.5 dump\n"
+      "1  click   MusicManager/MusicPlayer(Clone)/Panel/Arrow\n"
+      "1.5\tpress MusicManager/MusicPlayer(Clone)/DragPanel/dragCtrl/plus \n"
+      "2   end\n");
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  std::vector<Json> dumps, ignored;
+  for (const auto& line : run.lines) {
+    if (line.contains("dump")) dumps.push_back(line);
+    if (line.contains("ignored")) ignored.push_back(line);
+  }
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0]["t"], 0.5);
+  // The hidden button is found by its path and reported as ignored, under the name the script gave.
+  ASSERT_EQ(ignored.size(), 1u);
+  EXPECT_EQ(ignored[0]["ignored"], "MusicManager/MusicPlayer(Clone)/DragPanel/dragCtrl/plus");
+}
+
+TEST(HostScript, UsageErrorsExitTwo) {
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  const HostRun directory = runHostWith({folder});
+  EXPECT_EQ(directory.exitCode, 2);
+  EXPECT_NE(directory.standardError.find("cannot open script " + folder + ": it is a directory"), std::string::npos)
+      << directory.standardError;
+  for (const char* fps : {"0", "-5", "many"}) {
+    const HostRun run = runHost("1 end\n", {"--fps", fps});
+    EXPECT_EQ(run.exitCode, 2) << fps;
+    EXPECT_NE(run.standardError.find("--fps"), std::string::npos) << run.standardError;
+  }
+  const int help = std::system("'" RIDESCENE_HOST_BINARY "' --help >/dev/null");
+  EXPECT_TRUE(WIFEXITED(help) && WEXITSTATUS(help) == 0) << "help asked for is no error";
 }
 
 TEST(HostScript, TheSameScriptAndSeedGiveTheSameLines) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -26,17 +27,21 @@ std::string readFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-HostRun runHost(const std::string& script, const std::vector<std::string>& arguments) {
+namespace {
+
+HostRun run(const std::optional<std::string>& script, const std::vector<std::string>& arguments) {
   static std::atomic<int> counter{0};
   const auto dir = std::filesystem::temp_directory_path() /
                    ("ridescene-host-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  std::ofstream(dir / "script.txt", std::ios::binary) << script;
   std::string command = quote(RIDESCENE_HOST_BINARY) + " --data-dir " + quote((dir / "data").string());
   for (const auto& a : arguments) command += " " + quote(a);
-  command += " " + quote((dir / "script.txt").string()) + " >" + quote((dir / "out.txt").string()) + " 2>" +
-             quote((dir / "err.txt").string());
+  if (script) {
+    std::ofstream(dir / "script.txt", std::ios::binary) << *script;
+    command += " " + quote((dir / "script.txt").string());
+  }
+  command += " >" + quote((dir / "out.txt").string()) + " 2>" + quote((dir / "err.txt").string());
   HostRun run;
   const int status = std::system(command.c_str());
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -47,3 +52,11 @@ HostRun runHost(const std::string& script, const std::vector<std::string>& argum
   std::filesystem::remove_all(dir);
   return run;
 }
+
+}  // namespace
+
+HostRun runHost(const std::string& script, const std::vector<std::string>& arguments) {
+  return run(script, arguments);
+}
+
+HostRun runHostWith(const std::vector<std::string>& arguments) { return run(std::nullopt, arguments); }

@@ -14,3 +14,5 @@ struct HostRun {
 
 /// Writes `script` to a file and runs `ridescene-host [arguments] FILE` in a fresh data folder.
 HostRun runHost(const std::string& script, const std::vector<std::string>& arguments = {});
+/// Runs `ridescene-host [arguments]` in a fresh data folder, with no script of its own.
+HostRun runHostWith(const std::vector<std::string>& arguments);
