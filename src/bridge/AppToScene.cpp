@@ -153,11 +153,12 @@ void AppToScene::tellMeBleState() { rs::HostChannel::send("tellMeBleState"); }
 void AppToScene::tellAppConnectToBle() { rs::HostChannel::send("connectToBle"); }
 void AppToScene::tellBleChangeDrag(const std::string& drag) {
   // The machine takes 0 to 100 only: whoever asks for another level, nothing else goes out.
-  if (!isInt(drag) || parseInt(drag) < 0 || parseInt(drag) > kMaxDrag) {
+  const int level = isInt(drag) ? parseInt(drag) : -1;
+  if (level < 0 || level > kMaxDrag) {
     rs::Log::error("resistance level refused: " + safeShortForm(drag));
     return;
   }
-  rs::HostChannel::send("changeDrag@" + std::to_string(parseInt(drag)));
+  rs::HostChannel::send("changeDrag@" + std::to_string(level));
 }
 
 void AppToScene::tellAppBack() {
