@@ -125,27 +125,8 @@ TEST_F(ButtonPressedTest, TheEndsOfTheRangeHoldTheirOwnEffects) {
       {"minus", "7", 0.65, {"7", "4", "1"}, "changeDrag@0"},
       {"plus", "100", 0.65, {"100"}, "changeDrag@100"},
       {"minus", "0", 0.65, {"0"}, "changeDrag@0"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.button) + " from " + c.from);
-    sent.clear();
-    shown() = c.from;
-    EXPECT_EQ(hold(c.button, c.seconds), c.levels);
-    release(c.button);
-    EXPECT_EQ(sent, std::vector<std::string>{c.sent});
-  }
-}
-
-// The shown level is the machine's text: one outside 0..100 is stepped from the nearer end of the range, so the
-// machine is never sent a level outside it.
-TEST_F(ButtonPressedTest, ALevelShownOutsideTheRangeStepsFromItsNearerEnd) {
-  const struct {
-    const char* button;
-    std::string from;
-    double seconds;
-    std::vector<std::string> levels;
-    std::string sent;
-  } cases[] = {
+      // The shown level is the machine's text: one outside 0..100 steps from the nearer end of the range, so the
+      // machine is never sent a level outside it.
       {"minus", "2147483647", 0.1, {"2147483647"}, "changeDrag@99"},
       {"plus", "-40", 0.1, {"-40"}, "changeDrag@1"},
       {"plus", "150", 0.1, {"150"}, "changeDrag@100"},
