@@ -15,6 +15,7 @@
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/HostChannel.h"
+#include "platform/NetworkService.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
@@ -48,6 +49,13 @@ void resetSharedState(const ModuleSettings& settings) {
   rs::Screen::setOrientation(rs::ScreenOrientation::Portrait);
 }
 
+void useCaFile(const std::string& caFile) {
+  if (caFile.empty()) return;
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(caFile, ignored)) rs::Log::error("CA file not found: " + caFile);
+  rs::Engine::get().network().setCaFile(caFile);
+}
+
 void registerScenes() {
   registerBridgeScenes();
   registerMusicOverlay();
@@ -75,6 +83,7 @@ Module::Module(const ModuleSettings& settings) {
       settings.resourceDir.empty() ? std::string(RIDESCENE_DEFAULT_RESOURCE_DIR) : settings.resourceDir;
   if (!std::filesystem::is_directory(resources, ignored)) rs::Log::error("text resources not found: " + resources);
   rs::TextAsset::setRoot(resources);
+  useCaFile(settings.caFile);
   registerScenes();
   SportDataUploader::open(settings.dataDir);
   engine_->activateScene("loading");

@@ -35,7 +35,7 @@ extern "C" {
 
 void rs_settings_default(rs_settings* settings) {
   if (!settings) return;
-  *settings = rs_settings{".", nullptr, nullptr, 1, 60, nullptr};
+  *settings = rs_settings{".", nullptr, nullptr, 1, 60, nullptr, nullptr};
 }
 
 rs_module* rs_module_create(const rs_settings* settings) {
@@ -51,6 +51,7 @@ rs_module* rs_module_create(const rs_settings* settings) {
     ms.seed = s.seed;
     ms.framesPerSecond = s.frames_per_second > 0 ? s.frames_per_second : 60;
     ms.resourceDir = text(s.resource_dir);
+    ms.caFile = text(s.ca_file);
     auto handle = std::make_unique<rs_module>();
     handle->module = std::make_unique<Module>(ms);
     return handle.release();

@@ -28,6 +28,7 @@ struct CommonOptions {
   std::string apiUrl = fromEnvironment("RIDESCENE_API_URL", "");
   std::string roomUrl = fromEnvironment("RIDESCENE_ROOM_URL", "");
   std::string resourceDir = fromEnvironment("RIDESCENE_RESOURCE_DIR", "");
+  std::string caFile = fromEnvironment("RIDESCENE_CA_FILE", "");
   bool log = false;
 };
 
@@ -39,6 +40,7 @@ void addCommon(CLI::App& app, CommonOptions& o) {
   app.add_option("--api-url", o.apiUrl, "root of the sport-data API (path /pedalix/new/api)");
   app.add_option("--room-url", o.roomUrl, "root of the room server");
   app.add_option("--resource-dir", o.resourceDir, "folder of the module's text resources (the data/ folder)");
+  app.add_option("--ca-file", o.caFile, "PEM bundle of certificate authorities trusted for HTTPS besides the system's");
   app.add_flag("--log", o.log, "copy log lines to standard error");
 }
 
@@ -50,6 +52,7 @@ ModuleSettings settingsFrom(const CommonOptions& o) {
   s.seed = o.seed;
   s.framesPerSecond = o.fps;
   s.resourceDir = o.resourceDir;
+  s.caFile = o.caFile;
   return s;
 }
 

@@ -27,7 +27,10 @@ class Logout : public rs::Behaviour<Logout> {
   void awake() override;
   /// Empties the file once per run, before the first frame writes to it.
   void start() override;
+  /// Appends the pending lines to the file, with one open of it.
   void update() override;
+  /// Writes out what is still pending: the module closes.
+  void onDestroy() override;
 
   void HandleLog(const std::string& logString, const std::string& stackTrace, rs::LogKind type);
   /// Joins the texts with ", " into one on-screen line.
@@ -35,5 +38,8 @@ class Logout : public rs::Behaviour<Logout> {
 
  private:
   int receiver_ = 0;
+  void beginFile();
+  void writePending();
+  static std::size_t keepUnwritten(std::size_t first, std::size_t written);
   void draw();
 };

@@ -1,5 +1,7 @@
 #include "bridge/WorkoutRecordStore.h"
 
+#include <algorithm>
+
 #include "platform/Log.h"
 
 namespace {
@@ -24,20 +26,36 @@ constexpr const char* kTables =
 // by the database, and every later call then fails the same way.
 WorkoutRecordStore::WorkoutRecordStore(rs::Database& db) : db_(db) { db_.exec(kTables); }
 
-std::optional<std::int64_t> WorkoutRecordStore::add(const std::string& accountId, const Fields& fields) {
-  const auto id = insertRecord(accountId, fields);
-  // The cause is already logged; the fields themselves never reach the log.
-  if (!id) rs::Log::error("运动记录保存失败: the workout was not stored");
-  return id;
+std::optional<std::vector<std::int64_t>> WorkoutRecordStore::addAll(const std::vector<StoredRecord>& records) {
+  rs::Database::Transaction transaction(db_);
+  const std::size_t keep = maxRecords - std::min(records.size(), maxRecords);
+  if (!transaction.active() || !dropOldestBeyond(keep)) return std::nullopt;
+  std::vector<std::int64_t> ids;
+  for (const auto& record : records) {
+    const auto id = insertRecord(record.accountId, record.fields);
+    if (!id) return std::nullopt;
+    ids.push_back(*id);
+  }
+  if (!transaction.commit()) return std::nullopt;
+  return ids;
 }
 
+std::optional<std::int64_t> WorkoutRecordStore::add(const std::string& accountId, const Fields& fields) {
+  const auto ids = addAll({{0, accountId, fields}});
+  // The cause is already logged; the fields themselves never reach the log.
+  if (!ids) {
+    rs::Log::error("运动记录保存失败: the workout was not stored");
+    return std::nullopt;
+  }
+  return ids->front();
+}
+
+// Inside the caller's transaction.
 std::optional<std::int64_t> WorkoutRecordStore::insertRecord(const std::string& accountId, const Fields& fields) {
-  rs::Database::Transaction transaction(db_);
-  if (!transaction.active() || !dropOldestBeyond(maxRecords - 1)) return std::nullopt;
   auto insert = db_.prepare("INSERT INTO workout_record (account_id) VALUES (?1)");
   if (!insert.bind(1, accountId) || !insert.run()) return std::nullopt;
   const std::int64_t id = db_.lastInsertId();
-  if (!insertFields(id, fields) || !transaction.commit()) return std::nullopt;
+  if (!insertFields(id, fields)) return std::nullopt;
   return id;
 }
 
@@ -73,24 +91,64 @@ bool WorkoutRecordStore::insertFields(std::int64_t id, const Fields& fields) {
 
 bool WorkoutRecordStore::remove(std::int64_t id) {
   inFlight_.erase(id);
+  return removeRow(id) && db_.changes() > 0;
+}
+
+bool WorkoutRecordStore::removeRow(std::int64_t id) {
   auto remove = db_.prepare("DELETE FROM workout_record WHERE id = ?1");
-  return remove.bind(1, id) && remove.run() && db_.changes() > 0;
+  return remove.bind(1, id) && remove.run();
+}
+
+bool WorkoutRecordStore::markDelivered(std::int64_t id) {
+  inFlight_.erase(id);
+  delivered_.insert(id);
+  return removeDelivered();
+}
+
+// A record already gone (dropped past the bound meanwhile) counts as removed.
+bool WorkoutRecordStore::removeDelivered() {
+  for (auto it = delivered_.begin(); it != delivered_.end();) {
+    if (!removeRow(*it)) return false;
+    it = delivered_.erase(it);
+  }
+  return true;
+}
+
+std::vector<WorkoutRecordStore::StoredRecord> WorkoutRecordStore::deliveredNotRemoved() const {
+  std::vector<StoredRecord> records;
+  for (auto& record : select(nullptr)) {
+    if (delivered_.contains(record.id)) records.push_back(std::move(record));
+  }
+  return records;
 }
 
 std::vector<WorkoutRecordStore::StoredRecord> WorkoutRecordStore::pendingFor(const std::string& accountId,
                                                                              InFlight inFlight) const {
+  std::vector<StoredRecord> records = select(&accountId);
+  std::erase_if(records, [&](const StoredRecord& record) {
+    return delivered_.contains(record.id) || (inFlight == InFlight::Skip && isInFlight(record.id));
+  });
+  return records;
+}
+
+std::vector<WorkoutRecordStore::StoredRecord> WorkoutRecordStore::pending() const {
+  std::vector<StoredRecord> records = select(nullptr);
+  std::erase_if(records, [&](const StoredRecord& record) { return delivered_.contains(record.id); });
+  return records;
+}
+
+std::vector<WorkoutRecordStore::StoredRecord> WorkoutRecordStore::select(const std::string* account) const {
   auto select = db_.prepare(
-      "SELECT r.id, f.key, f.value FROM workout_record r "
+      "SELECT r.id, r.account_id, f.key, f.value FROM workout_record r "
       "LEFT JOIN workout_record_field f ON f.record_id = r.id "
-      "WHERE r.account_id = ?1 ORDER BY r.id, f.position");
+      "WHERE ?1 IS NULL OR r.account_id = ?1 ORDER BY r.id, f.position");
   std::vector<StoredRecord> records;
-  if (!select.bind(1, accountId)) return records;
+  if (account && !select.bind(1, *account)) return records;
   while (select.step()) {
     const std::int64_t id = select.columnInt(0);
-    if (inFlight == InFlight::Skip && isInFlight(id)) continue;
-    if (records.empty() || records.back().id != id) records.push_back({id, accountId, {}});
+    if (records.empty() || records.back().id != id) records.push_back({id, select.columnText(1), {}});
     // A record stored without fields joins to one row of NULLs.
-    if (!select.columnIsNull(1)) records.back().fields.emplace_back(select.columnText(1), select.columnText(2));
+    if (!select.columnIsNull(2)) records.back().fields.emplace_back(select.columnText(2), select.columnText(3));
   }
   return records;
 }

@@ -12,8 +12,9 @@
 #include "platform/Database.h"
 
 // Each stored workout keeps its own form fields, never merged with another. Ids grow in insertion order and are
-// never reused, so id order is oldest first. Which records are being posted is kept in memory only: after a crash
-// every record is pending again. Borrows the Database, which must outlive the store.
+// never reused, so id order is oldest first. Which records are being posted, and which were delivered but are not
+// removed yet, is kept in memory only: after a crash every record in the file is pending again. Borrows the
+// Database, which must outlive the store.
 class WorkoutRecordStore {
  public:
   using Field = std::pair<std::string, std::string>;
@@ -36,13 +37,28 @@ class WorkoutRecordStore {
   // Stores one workout of `accountId` with its form fields in one transaction; the new record's id, or nullopt
   // when storing failed (logged). Past `maxRecords` the oldest record is dropped with an error line.
   std::optional<std::int64_t> add(const std::string& accountId, const Fields& fields);
+  // Stores `records` (their accounts and fields; ids ignored) in one transaction, in order: the new ids in the
+  // same order, or nullopt with nothing stored when a write failed (logged).
+  std::optional<std::vector<std::int64_t>> addAll(const std::vector<StoredRecord>& records);
   // Removes the record `id` (its post succeeded) and ends its in-flight mark; false when there was none or the
   // write failed.
   bool remove(std::int64_t id);
-  // The records of `accountId`, oldest first; those in flight only with InFlight::Include.
+  // The records of `accountId`, oldest first; those in flight only with InFlight::Include; delivered ones never.
   std::vector<StoredRecord> pendingFor(const std::string& accountId, InFlight inFlight = InFlight::Skip) const;
-  // Number of stored records of every account; 0 when reading failed (logged).
+  // The records of every account, oldest first, those in flight included, delivered ones not.
+  std::vector<StoredRecord> pending() const;
+  // Number of records in the store of every account, delivered ones not yet removed included; 0 when reading
+  // failed (logged).
   std::size_t count() const;
+
+  // Notes that the post of `id` succeeded: from now on no listing of this store shows it, whatever the file still
+  // holds, and its in-flight mark ends. Then removes it; false when that write failed, and the record then waits
+  // for `removeDelivered`.
+  bool markDelivered(std::int64_t id);
+  // Removes the delivered records still stored; true when none is left.
+  bool removeDelivered();
+  // Delivered records still stored (their removal failed), oldest first.
+  std::vector<StoredRecord> deliveredNotRemoved() const;
 
   // Marks `id` as being posted; false when it already is, so one record is never posted twice at once.
   bool markInFlight(std::int64_t id);
@@ -54,7 +70,11 @@ class WorkoutRecordStore {
   std::optional<std::int64_t> insertRecord(const std::string& accountId, const Fields& fields);
   bool dropOldestBeyond(std::size_t keep);
   bool insertFields(std::int64_t id, const Fields& fields);
+  bool removeRow(std::int64_t id);
+  // Every record in the store with its account, oldest first; `account` narrows it to one account.
+  std::vector<StoredRecord> select(const std::string* account) const;
 
   rs::Database& db_;
   std::set<std::int64_t> inFlight_;
+  std::set<std::int64_t> delivered_;  // posted with success and not removed yet
 };

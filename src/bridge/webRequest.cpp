@@ -6,7 +6,9 @@
 namespace {
 
 constexpr double kPostTimeout = 10.0;
-constexpr long kMaxRedirects = 3;
+// Pictures may move; a form with the user's data goes only where it was sent.
+constexpr long kMaxPictureRedirects = 3;
+constexpr long kMaxPostRedirects = 0;
 
 }  // namespace
 
@@ -30,7 +32,7 @@ void webRequest::onDestroy() {
 rs::HttpOptions webRequest::postOptions() {
   rs::HttpOptions options;
   options.timeoutSeconds = kPostTimeout;
-  options.maxRedirects = kMaxRedirects;
+  options.maxRedirects = kMaxPostRedirects;
   return options;
 }
 
@@ -51,7 +53,7 @@ void webRequest::GetTexture(const std::string& url, TextureResult actionResult) 
 rs::Routine webRequest::fetchTexture(std::string url, TextureResult actionResult) {
   co_await rs::waitSeconds(kTextureDelay);
   rs::HttpOptions options;
-  options.maxRedirects = kMaxRedirects;
+  options.maxRedirects = kMaxPictureRedirects;
   options.maxBodyBytes = kMaxPictureBytes;
   client_.get(url, options, [result = std::move(actionResult)](const rs::HttpResponse& response) {
     if (!response.succeeded()) {

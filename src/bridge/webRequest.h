@@ -26,7 +26,7 @@ class webRequest : public rs::Behaviour<webRequest> {
   static constexpr std::size_t kMaxPictureBytes = 8u << 20;
   static constexpr int kMaxPictureSide = 4096;
 
-  /// Options of every form post: a 10 s time-out and at most 3 redirects.
+  /// Options of every form post: a 10 s time-out, and no redirect followed (a redirect ends the post as failed).
   static rs::HttpOptions postOptions();
   /// The header that carries the user's token.
   static std::string bearerHeader(const std::string& token);
@@ -36,11 +36,11 @@ class webRequest : public rs::Behaviour<webRequest> {
 
   void onDestroy() override;
 
-  /// Posts `lstformData` URL-encoded in insertion order with "Authorization: Bearer <token>" and a 10 s time-out;
-  /// `actionResult` (may be empty) gets the request once it has ended, whatever the result.
+  /// Posts `lstformData` URL-encoded in insertion order with "Authorization: Bearer <token>" and a 10 s time-out,
+  /// following no redirect; `actionResult` (may be empty) gets the request once it has ended, whatever the result.
   void Post(const std::string& serverURL, const rs::FormFields& lstformData, PostResult actionResult,
             const std::string& token);
-  /// Waits 0.8 s, then downloads `url` (http or https only) and decodes it; `actionResult` runs only for status 200
+  /// Waits 0.8 s, then downloads `url` (http or https only, following at most 3 redirects) and decodes it; `actionResult` runs only for status 200
   /// with a picture. Failures are logged with the request's error text.
   void GetTexture(const std::string& url, TextureResult actionResult);
 

@@ -166,7 +166,8 @@ Database::Database() {
 
 Database::Database(const std::filesystem::path& file) : file_(file) {
   std::string reason;
-  OpenResult result = openFile(reason);
+  OpenResult result = takeOwnership(reason);
+  if (result == OpenResult::Ok) result = openFile(reason);
   if (result == OpenResult::Corrupt) {
     close();
     std::filesystem::path aside;
@@ -184,6 +185,7 @@ Database::Database(const std::filesystem::path& file) : file_(file) {
     return;
   }
   close();
+  lock_ = FileLock();  // a file this run does not use stays free for another owner
   Log::error("数据库无法使用，本次运行改用内存: " + file_.string() + ": " + reason);
   if (!openMemory()) Log::error("数据库无法打开: in-memory database: " + errorText(db_));
 }
@@ -209,13 +211,25 @@ Database::OpenResult Database::resultOf(int rc) {
   }
 }
 
-Database::OpenResult Database::openFile(std::string& reason) {
+// One module at a time owns the store file: two sending the same stored records would post each of them twice.
+// The lock is tried, never waited for.
+Database::OpenResult Database::takeOwnership(std::string& reason) {
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
   if (ec) {
     reason = "cannot create the folder: " + ec.message();
     return OpenResult::Unusable;
   }
+  lock_ = FileLock(lockFileOf(file_));
+  if (lock_.held()) return OpenResult::Ok;
+  reason = lock_.state() == FileLock::State::Busy ? "the store is in use by another module, " + lock_.error()
+                                                  : lock_.error();
+  return OpenResult::Unusable;
+}
+
+std::filesystem::path Database::lockFileOf(const std::filesystem::path& file) { return withSuffix(file, ".lock"); }
+
+Database::OpenResult Database::openFile(std::string& reason) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   int rc = sqlite3_open_v2(file_.string().c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {

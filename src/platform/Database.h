@@ -6,18 +6,22 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileLock.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace rs {
 
-/// One connection to the store file. A corrupt file is moved aside and a new one started; a locked file or a
-/// folder that cannot be written leaves the connection on an in-memory database for this run. Failures are
-/// logged and reported as false, never thrown. Not copyable or movable; one thread.
+/// One connection to the store file, which it owns: while it is open, no other Database on that file (in this
+/// process or another) uses it. A corrupt file is moved aside and a new one started; a file owned or locked by
+/// another, or a folder that cannot be written, leaves the connection on an in-memory database for this run.
+/// Failures are logged and reported as false, never thrown. Not copyable or movable; one thread.
 class Database {
  public:
-  /// How long a statement waits for another connection's lock before it fails, in milliseconds.
-  static constexpr int busyTimeoutMs = 50;
+  /// How long a statement waits for another connection's lock before it fails, in milliseconds: not at all, as
+  /// the main thread never waits; a write that meets a lock fails and is retried later by its caller.
+  static constexpr int busyTimeoutMs = 0;
   /// Version of the tables this build creates, kept in the file's user_version.
   static constexpr int schemaVersion = 1;
 
@@ -85,9 +89,11 @@ class Database {
 
   /// Opens an in-memory database (nothing persists past the object).
   Database();
-  /// Opens or creates the store file `file`, creating its folder if missing. Never throws: on a corrupt file the
-  /// file is moved aside and a new one made; when the file is locked or cannot be written, the connection is
-  /// in memory for this run (see `persistent`). Every such event is logged as an error.
+  /// Opens or creates the store file `file`, creating its folder if missing, and owns it through the lock file
+  /// `lockFileOf(file)` until destroyed. Never throws: on a corrupt file the file is moved aside and a new one
+  /// made; when another Database owns the file, another connection holds it locked, or it cannot be written, the
+  /// connection is in memory for this run (see `persistent`) and the file is left as it is. Every such event is
+  /// logged as an error, the reason included ("the store is in use by another module" for an owned file).
   explicit Database(const std::filesystem::path& file);
   ~Database();
   Database(const Database&) = delete;
@@ -95,6 +101,8 @@ class Database {
 
   /// The store file's path in the persistent data folder `dataDir` ("<dataDir>/ridescene.db").
   static std::filesystem::path fileIn(const std::filesystem::path& dataDir);
+  /// The lock file beside the store file `file` ("<file>.lock"); it stays when the owner closes.
+  static std::filesystem::path lockFileOf(const std::filesystem::path& file);
 
   /// True when writes go to the store file; false when this run keeps them in memory.
   bool persistent() const { return persistent_; }
@@ -116,12 +124,14 @@ class Database {
   enum class OpenResult { Ok, Corrupt, Unusable };
 
   static OpenResult resultOf(int sqliteCode);
+  OpenResult takeOwnership(std::string& reason);
   OpenResult openFile(std::string& reason);
   bool openMemory();
   OpenResult createTables(std::string& reason);
   void close();
   bool moveAside(std::filesystem::path& aside);
 
+  FileLock lock_;  // held while the file is this connection's; released after the connection closes
   sqlite3* db_ = nullptr;
   std::filesystem::path file_;
   bool persistent_ = false;

@@ -212,6 +212,8 @@ int HttpClient::start(const std::string& url, const FormFields* form, const Head
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, options.maxRedirects);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  // In place of the system bundle file; the system's certificate folder stays in use beside it.
+  if (!network_.caFile().empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, network_.caFile().c_str());
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "ridescene");
   const auto maxFileSize = std::min<std::size_t>(options.maxBodyBytes, std::numeric_limits<curl_off_t>::max());

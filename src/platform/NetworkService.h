@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <curl/curl.h>
@@ -85,6 +87,12 @@ class NetworkService {
 
   /// False when libcurl could not make the request set; every transfer then fails.
   bool available() const { return multi_ != nullptr; }
+
+  /// A PEM bundle of certificate authorities that every client trusts for TLS besides the system's, for a host or a
+  /// test with its own authority; empty (the default): the system's only. Certificates and host names are always
+  /// verified; a bundle that cannot be read fails every TLS exchange. Applies to requests begun from now on.
+  void setCaFile(std::string path) { caFile_ = std::move(path); }
+  const std::string& caFile() const { return caFile_; }
   /// Hands `easy` to libcurl on the shared request set; `owner.finished()` runs when it ends. `owner` must live
   /// until then or until removeTransfer(easy). False (and `easy` stays the caller's) when libcurl refuses it.
   bool addTransfer(CURL* easy, Transfer& owner);
@@ -108,6 +116,7 @@ class NetworkService {
   void enqueue(Completion completion);
 
   CURLM* multi_ = nullptr;
+  std::string caFile_;
   std::unique_ptr<boost::asio::io_context> io_;
   std::vector<Starter*> starters_;
   std::mutex queueMutex_;
