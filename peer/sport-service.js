@@ -1,13 +1,17 @@
 #!/usr/bin/env node
 // Reference sport-data service: takes workout records, serves avatar pictures, and can be told to misbehave.
 //
-//   node peer/sport-service.js --port 0 --records FILE
+//   node peer/sport-service.js --port 0 --records FILE [--tls-cert PEM --tls-key PEM]
 //
-// Listens on 127.0.0.1 (port 0 picks a free one) and prints "listening <port>" once ready.
+// Listens on 127.0.0.1 (port 0 picks a free one) and prints "listening <port>" once ready; with a certificate and
+// its key, it speaks HTTPS only.
 //
 //   POST /pedalix/new/api/saveUserSportData  bearer token required (401 without); appends one JSON line to FILE
+//   ANY  /pedalix/new/api/elsewhere          a place the service never names: appends every request to FILE too
 //   GET  /avatars/<name>                     pictures from peer/avatars/ (any query string is ignored)
-//   POST /control                            {"mode": "normal"|"error500"|"stall"|"drop"|"picture204", "count": N}
+//   POST /control                            {"mode": MODE, "count": N}; MODE is one of "normal", "error500", "stall",
+//                                            "drop", "picture204", "redirect302" and "redirect307" (to elsewhere),
+//                                            "notModified" (304)
 //   GET  /records                            the JSON lines received so far
 //   GET  /delay/<ms>                         answers "delayed" after <ms> milliseconds
 //   GET  /redirect/<n>[?to=URL]              302 to /redirect/<n-1>; at 0 to URL when given, else 200 "arrived"
@@ -16,23 +20,30 @@
 
 const fs = require('fs');
 const http = require('http');
+const https = require('https');
 const path = require('path');
 
 const SAVE_PATH = '/pedalix/new/api/saveUserSportData';
+const ELSEWHERE_PATH = '/pedalix/new/api/elsewhere';
 const AVATAR_DIR = path.join(__dirname, 'avatars');
 const STALL_MS = 15000;
-const MODES = new Set(['normal', 'error500', 'stall', 'drop', 'picture204']);
+const MODES = new Set(['normal', 'error500', 'stall', 'drop', 'picture204', 'redirect302', 'redirect307', 'notModified']);
 const PICTURE_TYPES = { '.png': 'image/png', '.jpg': 'image/jpeg', '.jpeg': 'image/jpeg' };
 
 function parseArgs(argv) {
-  const options = { port: 0, records: 'sport-records.jsonl' };
+  const options = { port: 0, records: 'sport-records.jsonl', tlsCert: null, tlsKey: null };
   for (let i = 0; i < argv.length; i += 2) {
     const name = argv[i];
     const value = argv[i + 1];
     if (value === undefined) throw new Error(`missing value for ${name}`);
     if (name === '--port') options.port = Number(value);
     else if (name === '--records') options.records = value;
+    else if (name === '--tls-cert') options.tlsCert = value;
+    else if (name === '--tls-key') options.tlsKey = value;
     else throw new Error(`unknown option ${name}`);
+  }
+  if ((options.tlsCert === null) !== (options.tlsKey === null)) {
+    throw new Error('--tls-cert and --tls-key go together');
   }
   if (!Number.isInteger(options.port) || options.port < 0 || options.port > 65535) {
     throw new Error('--port must be an integer from 0 to 65535');
@@ -82,19 +93,25 @@ function hasBearerToken(req) {
   return /^Bearer \S+/.test(req.headers.authorization || '');
 }
 
-function saveSportData(req, res, body, recordsFile) {
-  if (!hasBearerToken(req)) {
-    sendJson(res, 401, { code: 401, msg: 'missing bearer token' });
-    return;
-  }
+function appendRecord(req, route, body, recordsFile) {
   const rawBody = body.toString('utf8');
   const record = {
     time: new Date().toISOString(),
+    route,
+    method: req.method,
     headers: req.headers,
     rawBody,
     form: [...new URLSearchParams(rawBody)],
   };
   fs.appendFileSync(recordsFile, JSON.stringify(record) + '\n');
+}
+
+function saveSportData(req, res, body, recordsFile) {
+  if (!hasBearerToken(req)) {
+    sendJson(res, 401, { code: 401, msg: 'missing bearer token' });
+    return;
+  }
+  appendRecord(req, SAVE_PATH, body, recordsFile);
   sendJson(res, 200, { code: 200, msg: 'ok' });
 }
 
@@ -179,6 +196,16 @@ function applyFault(mode, req, res) {
     res.end();
     return true;
   }
+  if (mode === 'redirect302' || mode === 'redirect307') {
+    res.writeHead(mode === 'redirect302' ? 302 : 307, { Location: ELSEWHERE_PATH, 'Content-Length': 0 });
+    res.end();
+    return true;
+  }
+  if (mode === 'notModified') {
+    res.writeHead(304);
+    res.end();
+    return true;
+  }
   return false;
 }
 
@@ -189,6 +216,10 @@ async function handle(req, res, recordsFile) {
 
   if (req.method === 'POST' && route === '/control') return control(res, body);
   if (req.method === 'GET' && route === '/records') return records(res, recordsFile);
+  if (route === ELSEWHERE_PATH) {
+    appendRecord(req, ELSEWHERE_PATH, body, recordsFile);
+    return sendJson(res, 200, { code: 200, msg: 'ok' });
+  }
 
   const isPicture = req.method === 'GET' && route.startsWith('/avatars/');
   if (applyFault(takeFault(isPicture), req, res)) return;
@@ -215,13 +246,16 @@ function main() {
     process.stderr.write(`sport-service: ${e.message}\n`);
     process.exit(2);
   }
-  const server = http.createServer((req, res) => {
+  const serve = (req, res) => {
     handle(req, res, options.records).catch((e) => {
       process.stderr.write(`sport-service: ${e.stack || e}\n`);
       if (!res.headersSent) sendJson(res, 500, { code: 500, msg: 'internal error' });
       else res.destroy();
     });
-  });
+  };
+  const server = options.tlsCert
+    ? https.createServer({ cert: fs.readFileSync(options.tlsCert), key: fs.readFileSync(options.tlsKey) }, serve)
+    : http.createServer(serve);
   server.listen(options.port, '127.0.0.1', () => {
     process.stdout.write(`listening ${server.address().port}\n`);
   });

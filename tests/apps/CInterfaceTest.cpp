@@ -89,6 +89,22 @@ TEST(CInterface, TheResourceFolderIsTheHostsWhenItNamesOne) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(CInterface, TheCaFileIsTheHostsWhenItNamesOne) {
+  const std::string dir = (std::filesystem::temp_directory_path() / "ridescene-c-ca").string();
+  std::filesystem::remove_all(dir);
+  rs_settings settings = settingsIn(dir);
+  EXPECT_EQ(settings.ca_file, nullptr) << "the system's authorities only, unless the host names a bundle";
+  settings.ca_file = "/nonexistent/host-ca.pem";
+  rs_module* module = rs_module_create(&settings);
+  ASSERT_NE(module, nullptr);
+  rs_module_frame(module);
+  rs_module_destroy(module);
+  std::ifstream in(std::filesystem::path(dir) / "outLog.txt");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("CA file not found: /nonexistent/host-ca.pem\n"), std::string::npos) << log;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(CInterface, NullHandlesAreHarmless) {
   rs_module_frame(nullptr);
   rs_module_run_until(nullptr, 5);

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "bridge/WorkoutRecordStore.h"
+#include "platform/Database.h"
 #include "support/HostRun.h"
+#include "support/PeerProcess.h"
+#include "support/TestAuthority.h"
 
 namespace {
 
@@ -88,6 +93,50 @@ TEST(HostScript, TheResourceFolderComesFromTheFlagElseTheEnvironmentElseTheSourc
           << run.standardError;
     else
       EXPECT_EQ(run.standardError.find("text resources not found"), std::string::npos) << run.standardError;
+  }
+}
+
+TEST(HostScript, TheCaFileComesFromTheFlagElseTheEnvironmentAndCertificatesAreAlwaysVerified) {
+  rs::test::TestAuthority authority;
+  ASSERT_TRUE(authority.ready()) << authority.error();
+  rs::test::PeerProcess peer(rs::test::PeerTls{authority.certFile(), authority.keyFile(), authority.caFile()});
+  ASSERT_TRUE(peer.running()) << peer.startError();
+  struct Case {
+    const char* name;
+    bool flag;
+    bool environment;
+    bool delivered;
+  };
+  const Case cases[] = {
+      {"neither", false, false, false},
+      {"flag", true, false, true},
+      {"environment", false, true, true},
+  };
+  std::size_t delivered = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A workout kept by an earlier run: the host's sign-in sends it.
+    std::string pattern = (std::filesystem::temp_directory_path() / "ridescene-host-ca-XXXXXX").string();
+    const std::filesystem::path dataDir = ::mkdtemp(pattern.data());
+    const auto storedRecords = [&] {
+      rs::Database db(rs::Database::fileIn(dataDir));
+      return WorkoutRecordStore(db).count();
+    };
+    {
+      rs::Database db(rs::Database::fileIn(dataDir));
+      ASSERT_TRUE(WorkoutRecordStore(db).add("77", {{"accountId", "77"}, {"startTime", c.name}}).has_value());
+    }
+    std::vector<std::string> arguments = {"--api-url", peer.baseUrl() + "/pedalix/new/api"};
+    if (c.flag) arguments.insert(arguments.end(), {"--ca-file", authority.caFile()});
+    if (c.environment) ::setenv("RIDESCENE_CA_FILE", authority.caFile().c_str(), 1);
+    const HostRun run = runHost("0.5 call AppToScene obtainUserInfo 77,Ann,http://p/a.jpg,tok,bike\n1 end\n",
+                                arguments, dataDir);
+    ::unsetenv("RIDESCENE_CA_FILE");
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    if (c.delivered) ++delivered;
+    EXPECT_EQ(peer.records().size(), delivered);
+    EXPECT_EQ(storedRecords(), c.delivered ? 0u : 1u);
+    std::filesystem::remove_all(dataDir);
   }
 }
 

@@ -29,13 +29,15 @@ std::string readFile(const std::filesystem::path& path) {
 
 namespace {
 
-HostRun run(const std::optional<std::string>& script, const std::vector<std::string>& arguments) {
+HostRun run(const std::optional<std::string>& script, const std::vector<std::string>& arguments,
+            const std::filesystem::path& dataDir) {
   static std::atomic<int> counter{0};
   const auto dir = std::filesystem::temp_directory_path() /
                    ("ridescene-host-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  std::string command = quote(RIDESCENE_HOST_BINARY) + " --data-dir " + quote((dir / "data").string());
+  const std::filesystem::path data = dataDir.empty() ? dir / "data" : dataDir;
+  std::string command = quote(RIDESCENE_HOST_BINARY) + " --data-dir " + quote(data.string());
   for (const auto& a : arguments) command += " " + quote(a);
   if (script) {
     std::ofstream(dir / "script.txt", std::ios::binary) << *script;
@@ -55,8 +57,9 @@ HostRun run(const std::optional<std::string>& script, const std::vector<std::str
 
 }  // namespace
 
-HostRun runHost(const std::string& script, const std::vector<std::string>& arguments) {
-  return run(script, arguments);
+HostRun runHost(const std::string& script, const std::vector<std::string>& arguments,
+                const std::filesystem::path& dataDir) {
+  return run(script, arguments, dataDir);
 }
 
-HostRun runHostWith(const std::vector<std::string>& arguments) { return run(std::nullopt, arguments); }
+HostRun runHostWith(const std::vector<std::string>& arguments) { return run(std::nullopt, arguments, {}); }

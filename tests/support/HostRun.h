@@ -1,6 +1,7 @@
 // Runs ridescene-host with a script and collects its output lines.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@ struct HostRun {
   std::string standardError;
 };
 
-/// Writes `script` to a file and runs `ridescene-host [arguments] FILE` in a fresh data folder.
-HostRun runHost(const std::string& script, const std::vector<std::string>& arguments = {});
+/// Writes `script` to a file and runs `ridescene-host [arguments] FILE` in a fresh data folder, or in `dataDir` when
+/// one is given (which is kept).
+HostRun runHost(const std::string& script, const std::vector<std::string>& arguments = {},
+                const std::filesystem::path& dataDir = {});
 /// Runs `ridescene-host [arguments]` in a fresh data folder, with no script of its own.
 HostRun runHostWith(const std::vector<std::string>& arguments);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include <curl/curl.h>
 
@@ -37,6 +38,8 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
 
 PeerProcess::PeerProcess(double startSeconds) { start(startSeconds); }
 
+PeerProcess::PeerProcess(PeerTls tls, double startSeconds) : tls_(std::move(tls)) { start(startSeconds); }
+
 PeerProcess::~PeerProcess() {
   if (pid_ > 0) {
     kill(pid_, SIGKILL);
@@ -58,6 +61,11 @@ void PeerProcess::start(double startSeconds) {
     return;
   }
   const std::string script = std::string(RIDESCENE_SOURCE_ROOT) + "/peer/sport-service.js";
+  std::vector<std::string> arguments = {"node", script, "--port", "0", "--records", recordsPath_};
+  if (!tls_.certFile.empty()) arguments.insert(arguments.end(), {"--tls-cert", tls_.certFile, "--tls-key", tls_.keyFile});
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ == 0) {
@@ -65,8 +73,7 @@ void PeerProcess::start(double startSeconds) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(1);
     dup2(pipeFds[1], STDOUT_FILENO);
-    execlp("node", "node", script.c_str(), "--port", "0", "--records", recordsPath_.c_str(),
-           static_cast<char*>(nullptr));
+    execvp("node", argv.data());
     _exit(127);
   }
   close(pipeFds[1]);
@@ -103,7 +110,9 @@ bool PeerProcess::readPort(double seconds) {
   return true;
 }
 
-std::string PeerProcess::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string PeerProcess::baseUrl() const {
+  return (tls_.certFile.empty() ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(port_);
+}
 
 std::string PeerProcess::sportDataUrl() const { return baseUrl() + "/pedalix/new/api/saveUserSportData"; }
 
@@ -121,6 +130,7 @@ bool PeerProcess::setMode(const std::string& mode, int count) {
   curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
   curl_easy_setopt(easy, CURLOPT_TIMEOUT, 5L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  if (!tls_.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, tls_.caFile.c_str());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &collect);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &answer);
   long status = 0;

@@ -13,10 +13,20 @@
 
 namespace rs::test {
 
+/// What the service needs to speak HTTPS: its certificate and key, and the authority that signed them (which the
+/// helper's own requests trust).
+struct PeerTls {
+  std::string certFile;
+  std::string keyFile;
+  std::string caFile;
+};
+
 class PeerProcess {
  public:
   /// Starts `node peer/sport-service.js` on a free loopback port, waiting up to `startSeconds` for it.
   explicit PeerProcess(double startSeconds = 10);
+  /// The same, speaking HTTPS only with `tls`.
+  explicit PeerProcess(PeerTls tls, double startSeconds = 10);
   /// Kills the service and removes its records file.
   ~PeerProcess();
   PeerProcess(const PeerProcess&) = delete;
@@ -28,24 +38,27 @@ class PeerProcess {
   const std::string& startError() const { return startError_; }
 
   int port() const { return port_; }
-  /// "http://127.0.0.1:PORT".
+  /// "http://127.0.0.1:PORT", or "https://..." with TLS.
   std::string baseUrl() const;
   /// The workout record endpoint.
   std::string sportDataUrl() const;
   /// A picture in peer/avatars/.
   std::string avatarUrl(const std::string& name) const;
 
-  /// Sets the fault mode ("normal", "error500", "stall", "drop", "picture204") for the next `count`
-  /// requests (0: all of them). Blocks until the service answered; false when it did not take it.
+  /// Sets the fault mode ("normal", "error500", "stall", "drop", "picture204", "redirect302", "redirect307",
+  /// "notModified") for the next `count` requests (0: all of them). Blocks until the service answered; false when
+  /// it did not take it.
   bool setMode(const std::string& mode, int count = 0);
 
-  /// Every workout record the service accepted so far, in arrival order.
+  /// Every workout record the service accepted so far, in arrival order, and every request that reached the place
+  /// it never names ("route" tells them apart).
   std::vector<nlohmann::json> records() const;
 
  private:
   void start(double startSeconds);
   bool readPort(double seconds);
 
+  PeerTls tls_;
   pid_t pid_ = -1;
   int stdoutFd_ = -1;
   int port_ = 0;
