@@ -74,19 +74,25 @@ TEST(CInterface, TheReadmeExampleOpensItsScene) {
   EXPECT_EQ(received.messages, (std::vector<std::string>{"tellMeBleState", "gameBegin"}));
 }
 
+// The log file of one frame of a module made with `settings`, whose data folder is the fresh folder `dir`.
+std::string logOfOneFrame(const std::string& dir, const rs_settings& settings) {
+  rs_module* module = rs_module_create(&settings);
+  if (!module) return "(no module)";
+  rs_module_frame(module);
+  rs_module_destroy(module);
+  std::ifstream in(std::filesystem::path(dir) / "outLog.txt");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(dir);
+  return log;
+}
+
 TEST(CInterface, TheResourceFolderIsTheHostsWhenItNamesOne) {
   const std::string dir = (std::filesystem::temp_directory_path() / "ridescene-c-resources").string();
   std::filesystem::remove_all(dir);
   rs_settings settings = settingsIn(dir);
   settings.resource_dir = "/nonexistent/ridescene-resources";
-  rs_module* module = rs_module_create(&settings);
-  ASSERT_NE(module, nullptr);
-  rs_module_frame(module);
-  rs_module_destroy(module);
-  std::ifstream in(std::filesystem::path(dir) / "outLog.txt");
-  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string log = logOfOneFrame(dir, settings);
   EXPECT_NE(log.find("text resources not found: /nonexistent/ridescene-resources\n"), std::string::npos) << log;
-  std::filesystem::remove_all(dir);
 }
 
 TEST(CInterface, TheCaFileIsTheHostsWhenItNamesOne) {
@@ -95,14 +101,8 @@ TEST(CInterface, TheCaFileIsTheHostsWhenItNamesOne) {
   rs_settings settings = settingsIn(dir);
   EXPECT_EQ(settings.ca_file, nullptr) << "the system's authorities only, unless the host names a bundle";
   settings.ca_file = "/nonexistent/host-ca.pem";
-  rs_module* module = rs_module_create(&settings);
-  ASSERT_NE(module, nullptr);
-  rs_module_frame(module);
-  rs_module_destroy(module);
-  std::ifstream in(std::filesystem::path(dir) / "outLog.txt");
-  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string log = logOfOneFrame(dir, settings);
   EXPECT_NE(log.find("CA file not found: /nonexistent/host-ca.pem\n"), std::string::npos) << log;
-  std::filesystem::remove_all(dir);
 }
 
 TEST(CInterface, NullHandlesAreHarmless) {
