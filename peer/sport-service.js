@@ -27,7 +27,9 @@ const SAVE_PATH = '/pedalix/new/api/saveUserSportData';
 const ELSEWHERE_PATH = '/pedalix/new/api/elsewhere';
 const AVATAR_DIR = path.join(__dirname, 'avatars');
 const STALL_MS = 15000;
-const MODES = new Set(['normal', 'error500', 'stall', 'drop', 'picture204', 'redirect302', 'redirect307', 'notModified']);
+const MODES = new Set([
+  'normal', 'error500', 'stall', 'drop', 'picture204', 'redirect302', 'redirect307', 'notModified',
+]);
 const PICTURE_TYPES = { '.png': 'image/png', '.jpg': 'image/jpeg', '.jpeg': 'image/jpeg' };
 
 function parseArgs(argv) {

@@ -40,8 +40,8 @@ class webRequest : public rs::Behaviour<webRequest> {
   /// following no redirect; `actionResult` (may be empty) gets the request once it has ended, whatever the result.
   void Post(const std::string& serverURL, const rs::FormFields& lstformData, PostResult actionResult,
             const std::string& token);
-  /// Waits 0.8 s, then downloads `url` (http or https only, following at most 3 redirects) and decodes it; `actionResult` runs only for status 200
-  /// with a picture. Failures are logged with the request's error text.
+  /// Waits 0.8 s, then downloads `url` (http or https only, following at most 3 redirects) and decodes it;
+  /// `actionResult` runs only for status 200 with a picture. Failures are logged with the request's error text.
   void GetTexture(const std::string& url, TextureResult actionResult);
 
   /// Requests running or waiting on this component.

@@ -62,6 +62,11 @@ class StoreLocker {
   bool locked_ = false;
 };
 
+void removeStoreFiles(const std::filesystem::path& dataDir) {
+  for (const char* suffix : {"", "-wal", "-shm"})
+    std::filesystem::remove(dataDir / (std::string("ridescene.db") + suffix));
+}
+
 // A module that uploads to a reference service; each fixture starts the service it needs.
 class UploadFixture : public ModuleFixture {
  protected:
@@ -256,7 +261,7 @@ TEST_F(UploadTest, AWorkoutThatCannotBeStoredStillGoesOutAndTheFailureIsLogged) 
 
 TEST_F(UploadTest, ACorruptStoreIsMovedAsideAndTheNextWorkoutIsStillKept) {
   module.reset();
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(dataDir / (std::string("ridescene.db") + suffix));
+  removeStoreFiles(dataDir);
   std::ofstream(dataDir / "ridescene.db", std::ios::binary) << std::string(8192, 'x');
   restart(apiSettings);
   bool movedAside = false;
@@ -355,10 +360,6 @@ struct UnusableStore {
   std::function<std::shared_ptr<void>(const std::filesystem::path& dataDir)> spoil;
 };
 void PrintTo(const UnusableStore& c, std::ostream* os) { *os << c.name; }
-
-void removeStoreFiles(const std::filesystem::path& dataDir) {
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(dataDir / (std::string("ridescene.db") + suffix));
-}
 
 const UnusableStore kUnusableStores[] = {
     {"OfANewerBuild",

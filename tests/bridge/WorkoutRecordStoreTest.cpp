@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -177,6 +178,56 @@ TEST_F(WorkoutRecordStoreTest, InFlightRecordsAreMarkedOnceAndSkippedUntilCleare
   // A failed post leaves the record as it was.
   store_->clearInFlight(first);
   EXPECT_EQ(store_->pendingFor("u1").at(0).fields, workout("u1", "1", false));
+}
+
+TEST_F(WorkoutRecordStoreTest, ADeliveredRecordIsNeverListedAgainWhileItsRemovalWaitsForTheFile) {
+  const std::int64_t delivered = add("u1", workout("u1", "1", true));
+  const std::int64_t waiting = add("u1", workout("u1", "2", false));
+  ASSERT_TRUE(store_->markInFlight(delivered));
+  // Another process holds the file's write lock.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(rs::Database::fileIn(dir_).string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  EXPECT_FALSE(store_->markDelivered(delivered));
+  EXPECT_FALSE(store_->isInFlight(delivered));
+  EXPECT_EQ(idsOf(store_->pendingFor("u1")), (std::vector<std::int64_t>{waiting}));
+  EXPECT_EQ(idsOf(store_->pendingFor("u1", WorkoutRecordStore::InFlight::Include)),
+            (std::vector<std::int64_t>{waiting}));
+  EXPECT_EQ(idsOf(store_->pending()), (std::vector<std::int64_t>{waiting}));
+  EXPECT_EQ(store_->count(), 2u) << "still in the file";
+  EXPECT_EQ(idsOf(store_->deliveredNotRemoved()), (std::vector<std::int64_t>{delivered}));
+  EXPECT_FALSE(store_->removeDelivered());
+
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(store_->removeDelivered());
+  EXPECT_TRUE(store_->deliveredNotRemoved().empty());
+  restart();
+  EXPECT_EQ(idsOf(store_->pendingFor("u1")), (std::vector<std::int64_t>{waiting}));
+}
+
+TEST_F(WorkoutRecordStoreTest, RecordsMovedInAreStoredAllInOrderOrNoneAtAll) {
+  Fields big = workout("A", "3", false);
+  big.emplace_back("paceList", std::string(256 * 1024, '9'));
+  const std::vector<WorkoutRecordStore::StoredRecord> moving = {
+      {7, "A", workout("A", "1", true)}, {3, "B", workout("B", "2", false)}, {9, "A", big}};
+  // The file may not grow: the first two fit, the third does not.
+  ASSERT_TRUE(db_->exec("PRAGMA max_page_count = 1"));
+  EXPECT_EQ(store_->addAll(moving), std::nullopt);
+  EXPECT_EQ(store_->count(), 0u);
+
+  ASSERT_TRUE(db_->exec("PRAGMA max_page_count = 1000000"));
+  const auto ids = store_->addAll(moving);
+  ASSERT_TRUE(ids.has_value());
+  ASSERT_EQ(ids->size(), 3u);
+  EXPECT_LT((*ids)[0], (*ids)[1]);
+  EXPECT_LT((*ids)[1], (*ids)[2]);
+  restart();
+  const auto a = store_->pendingFor("A");
+  ASSERT_EQ(idsOf(a), (std::vector<std::int64_t>{(*ids)[0], (*ids)[2]}));
+  EXPECT_EQ(a[0].fields, workout("A", "1", true));
+  EXPECT_EQ(store_->pendingFor("B").at(0).fields, workout("B", "2", false));
 }
 
 TEST_F(WorkoutRecordStoreTest, ACrashDuringTheUploadLeavesTheRecordPending) {

@@ -102,6 +102,26 @@ TEST_F(DatabaseTest, OpensTheFileWithDurableSettings) {
   EXPECT_TRUE(errors_.lines.empty());
 }
 
+TEST_F(DatabaseTest, OneDatabaseAtATimeOwnsTheFileAndTheOtherRunsInMemory) {
+  auto owner = std::make_unique<rs::Database>(file());
+  ASSERT_TRUE(owner->persistent());
+  ASSERT_TRUE(rs::KeyValueStore(*owner).setString("owner", "first"));
+  {
+    rs::Database other(file());
+    EXPECT_FALSE(other.persistent());
+    EXPECT_TRUE(errors_.contains("数据库无法使用，本次运行改用内存: " + file().string() +
+                                 ": the store is in use by another module"));
+    EXPECT_FALSE(rs::KeyValueStore(other).hasKey("owner"));
+  }
+  EXPECT_TRUE(rs::KeyValueStore(*owner).setString("owner", "still first")) << "the other leaves the file alone";
+  owner.reset();
+
+  rs::Database next(file());
+  EXPECT_TRUE(next.persistent()) << "the lock goes with its owner";
+  EXPECT_EQ(rs::KeyValueStore(next).getString("owner"), "still first");
+  EXPECT_TRUE(fs::exists(rs::Database::lockFileOf(file())));
+}
+
 TEST_F(DatabaseTest, CreatesAMissingDataFolder) {
   rs::Database db(rs::Database::fileIn(dir_.path() / "a" / "b"));
   EXPECT_TRUE(db.persistent());

@@ -62,7 +62,8 @@ void PeerProcess::start(double startSeconds) {
   }
   const std::string script = std::string(RIDESCENE_SOURCE_ROOT) + "/peer/sport-service.js";
   std::vector<std::string> arguments = {"node", script, "--port", "0", "--records", recordsPath_};
-  if (!tls_.certFile.empty()) arguments.insert(arguments.end(), {"--tls-cert", tls_.certFile, "--tls-key", tls_.keyFile});
+  if (!tls_.certFile.empty())
+    arguments.insert(arguments.end(), {"--tls-cert", tls_.certFile, "--tls-key", tls_.keyFile});
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
