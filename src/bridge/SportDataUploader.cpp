@@ -54,7 +54,7 @@ std::string startTimeOf(const SportDataUploader::Form& form) {
 std::string failureOf(const rs::HttpResponse& response) {
   if (!response.error.empty()) return response.error;
   if (response.status >= 300 && response.status < 400)
-    return "HTTP " + std::to_string(response.status) + ", a redirect is not a delivery";
+    return "HTTP " + std::to_string(response.status) + ", a 3xx answer is not a delivery";
   return "HTTP " + std::to_string(response.status);
 }
 

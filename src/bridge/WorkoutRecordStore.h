@@ -38,7 +38,8 @@ class WorkoutRecordStore {
   // when storing failed (logged). Past `maxRecords` the oldest record is dropped with an error line.
   std::optional<std::int64_t> add(const std::string& accountId, const Fields& fields);
   // Stores `records` (their accounts and fields; ids ignored) in one transaction, in order: the new ids in the
-  // same order, or nullopt with nothing stored when a write failed (logged).
+  // same order, or nullopt with nothing stored when a write failed (logged). Past `maxRecords` the oldest records
+  // are dropped as by `add`.
   std::optional<std::vector<std::int64_t>> addAll(const std::vector<StoredRecord>& records);
   // Removes the record `id` (its post succeeded) and ends its in-flight mark; false when there was none or the
   // write failed.
