@@ -32,8 +32,8 @@ typedef struct rs_settings {
   /* PEM bundle of certificate authorities trusted for HTTPS besides the system's, for an API or picture server with
    * its own authority; NULL: the system's only. Certificates and host names are always verified: a server whose
    * certificate none of these authorities signed is refused (an upload refused so stays in the store). A file that
-   * does not exist is logged as an error. Added after the fields above: fill the struct with rs_settings_default
-   * first, so that a host built before the field existed leaves it NULL. */
+   * does not exist is logged as an error. Added after the fields above: a host that fills the struct with
+   * rs_settings_default first, as its code did before the field existed, leaves it NULL. */
   const char* ca_file;
 } rs_settings;
 
