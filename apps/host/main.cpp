@@ -48,6 +48,7 @@ void addCommon(CLI::App& app, CommonOptions& o) {
   app.add_flag("--log", o.log, "copy log lines to standard error");
   app.add_option("--snapshot-every", o.snapshotEvery, "write a PNG of the frame every S seconds of module clock into DIR")
       ->expected(2)
+      ->allow_extra_args(false)
       ->type_name("S DIR");
   app.add_option("--snapshot-size", o.snapshotSize, "size of the snapshots, WIDTHxHEIGHT (default 1280x720)");
   app.add_flag("--view", o.view, "show the running module in a window, at real time");

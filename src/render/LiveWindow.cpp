@@ -1,6 +1,8 @@
 #include "render/LiveWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include <SDL.h>
 
@@ -41,11 +43,23 @@ std::unique_ptr<LiveWindow> LiveWindow::open(const std::string& title, int width
     if (error) *error = why + ": " + SDL_GetError();
     return nullptr;
   };
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+    if (error) *error = "no display for a window (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = std::string("no display for a window: ") + SDL_GetError();
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
+  // Without a display SDL falls back to drivers that show nothing to anyone: no window is better than an unseen one.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+    if (error) *error = "no display for a window (no X11 or Wayland display is set)";
+    return nullptr;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
