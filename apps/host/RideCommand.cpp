@@ -88,16 +88,20 @@ std::string textOf(const std::string& name) {
 
 class RideHost {
  public:
-  RideHost(const RideOptions& options, const ModuleSettings& settings, Module& module, HostOutput& output)
-      : options_(options), module_(module), output_(output), rider_(riderOptions(options)) {
+  RideHost(const RideOptions& options, const ModuleSettings& settings, Module& module, HostOutput& output,
+           HostViewer& viewer)
+      : options_(options), module_(module), output_(output), viewer_(viewer), rider_(riderOptions(options)) {
     user_ = options.user.empty() ? demoUser(options, settings) : options.user;
+    viewer_.onKey = [this](const std::string& key) { return changeSpeed(key); };
   }
+  ~RideHost() { viewer_.onKey = nullptr; }
 
   int run() {
     wire();
     wallStart_ = Clock::now();
     while (true) {
       frame();
+      if (closed_) return finish(false);
       handleMessages();
       if (backToApp_) return finish(false);
       if (beginAt_ < 0) {
@@ -135,7 +139,17 @@ class RideHost {
 
   void frame() {
     module_.frame();
+    if (viewer_.active() && !viewer_.afterFrame()) closed_ = true;
     if (options_.realtime) std::this_thread::sleep_until(wallStart_ + std::chrono::duration<double>(module_.time()));
+  }
+
+  // In the live window, Up and Down speed the built-in rider up and down.
+  bool changeSpeed(const std::string& key) {
+    constexpr double kStep = 2.0;
+    if (key != "Up" && key != "Down") return false;
+    rider_.setSpeed(rider_.options().speed + (key == "Up" ? kStep : -kStep));
+    std::cerr << "ride: speed " << rider_.options().speed << " " << (options_.unit == "mi" ? "mph" : "km/h") << '\n';
+    return true;
   }
 
   // The host app's side of the conversation: user info and scene number when asked, the machine connected.
@@ -239,7 +253,9 @@ class RideHost {
   const RideOptions& options_;
   Module& module_;
   HostOutput& output_;
+  HostViewer& viewer_;
   RiderSimulator rider_;
+  bool closed_ = false;
   std::string user_;
   std::deque<std::string> messages_;
   Clock::time_point wallStart_;
@@ -286,7 +302,7 @@ std::string checkRiderOptions(const RideOptions& options) {
   return RiderSimulator::checkOptions(rider);
 }
 
-int runRide(const RideOptions& options, const ModuleSettings& settings) {
+int runRide(const RideOptions& options, const ModuleSettings& settings, const ViewOptions& view) {
   if (const std::string problem = checkRiderOptions(options); !problem.empty()) {
     std::cerr << "ride: " << problem << '\n';
     return 2;
@@ -298,8 +314,15 @@ int runRide(const RideOptions& options, const ModuleSettings& settings) {
     std::cerr << "ride: " << problem << '\n';
     return 2;
   }
-  RideHost host(options, settings, module, output);
-  const int status = host.run();
+  HostViewer viewer(module, output, view);
+  RideOptions paced = options;
+  paced.realtime = options.realtime || viewer.windowOpen();
+  int status = 0;
+  {
+    RideHost host(paced, settings, module, output, viewer);
+    status = host.run();
+    viewer.holdOpen();
+  }
   module.setHostListener(nullptr);
   module.setSceneListener(nullptr);
   return status;

@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "HostViewer.h"
 #include "Module.h"
 
 struct RideOptions {
@@ -36,6 +37,8 @@ std::string checkRiderOptions(const RideOptions& options);
 
 /// Runs the workout and prints the host's JSON lines on standard output, the last one
 /// {"t":..,"record":{...}} with the record panel's texts (null when no record was shown). Returns the exit status:
-/// 0 when the workout ended, 1 when it did not (the scene never began, or it did not end in time), 2 for options
-/// that cannot be ridden.
-int runRide(const RideOptions& options, const ModuleSettings& settings);
+/// 0 when the workout ended (or the user closed the live window), 1 when it did not (the scene never began, or it
+/// did not end in time), 2 for options that cannot be ridden. `view` adds snapshots and the live window, in which
+/// the arrow keys Up and Down change the built-in rider's speed; the window stays open after the workout until the
+/// user closes it.
+int runRide(const RideOptions& options, const ModuleSettings& settings, const ViewOptions& view = {});

@@ -88,6 +88,8 @@ void RiderSimulator::restart() {
 // Warm-up from a quarter of the target to the target over the first minute, then a slow swell of
 // effort (±5 %, four-minute period) and a slowly wandering drift (±4 %); the per-second jitter of
 // ±1 % keeps the total within ±10 % of the target.
+void RiderSimulator::setSpeed(double speed) { options_.speed = std::clamp(speed, 0.0, 100.0); }
+
 double RiderSimulator::targetSpeed(int second) {
   const double target = options_.speed;
   const double warm = smoothStep(second / kWarmUpSeconds);

@@ -48,6 +48,9 @@ class RiderSimulator {
   // start when asked for a second already passed, so the result depends only on options and second.
   std::string recordAt(int second);
 
+  // Changes the speed ridden around (km/h or mph, per the unit; brought into 0..100) from the next record on.
+  // `recordAt` replays with the new speed.
+  void setSpeed(double speed);
   // The state behind the record produced last.
   const RiderSample& sample() const;
   const RiderOptions& options() const;

@@ -10,8 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "HostViewer.h"
 #include "Module.h"
 #include "PendingUploads.h"
+#include "PointerActions.h"
 #include "StateDump.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -94,41 +96,46 @@ rs::SceneObject& findWidget(const std::string& name, int number) {
   return active.empty() ? found.front()->object() : active.front()->object();
 }
 
-void eachComponent(rs::SceneObject& object, void (rs::Component::*event)()) {
-  auto components = object.components();
-  for (const auto& c : components) rs::Engine::guarded(c->typeName(), "pointer", [&] { (c.get()->*event)(); });
-}
-
 }  // namespace
 
 ScriptRunner::ScriptRunner(Module& module, HostOutput& output, RunnerOptions options)
     : module_(module), output_(output), options_(options) {}
 
-void ScriptRunner::run(std::istream& script) {
+bool ScriptRunner::run(std::istream& script) {
   std::string line;
   int number = 0;
+  bool toTheEnd = true;
   while (std::getline(script, line)) {
     ++number;
     // A byte-order mark some editors put before the first line is not part of its time.
     if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
-    if (!runLine(line, number)) break;
+    if (!runLine(line, number)) {
+      toTheEnd = false;
+      break;
+    }
   }
   if (script.bad()) throw ScriptError(number + 1, "the script could not be read");
   // A workout posted just before the end is delivered before the host closes the module.
   deliverPendingUploads();
+  return toTheEnd;
 }
 
-
-void ScriptRunner::advanceTo(double seconds) {
-  if (!options_.realtime) {
+bool ScriptRunner::advanceTo(double seconds) {
+  HostViewer* viewer = options_.viewer && options_.viewer->active() ? options_.viewer : nullptr;
+  if (!options_.realtime && !viewer) {
     module_.runUntil(seconds);
-    return;
+    return true;
   }
+  // Frame by frame, as the engine's own run does (at least one frame once), so the viewer sees each of them.
   const auto start = std::chrono::steady_clock::now() - std::chrono::duration<double>(module_.time());
-  while (module_.time() + 1e-9 < seconds) {
+  bool first = module_.engine().frameCount() < 0;
+  while (first || module_.time() + 1e-9 < seconds) {
+    first = false;
     module_.frame();
-    std::this_thread::sleep_until(start + std::chrono::duration<double>(module_.time()));
+    if (viewer && !viewer->afterFrame()) return false;
+    if (options_.realtime) std::this_thread::sleep_until(start + std::chrono::duration<double>(module_.time()));
   }
+  return true;
 }
 
 bool ScriptRunner::runLine(const std::string& raw, int number) {
@@ -144,7 +151,7 @@ bool ScriptRunner::runLine(const std::string& raw, int number) {
   if (p.command.empty()) throw ScriptError(number, "a command must follow the time");
   if (p.time + 1e-9 < lastTime_) throw ScriptError(number, "time goes back");
   lastTime_ = p.time;
-  advanceTo(p.time);
+  if (!advanceTo(p.time)) return false;
 
   if (p.command == "call") {
     std::string rest = p.rest;
@@ -172,6 +179,11 @@ bool ScriptRunner::runLine(const std::string& raw, int number) {
     const std::string key = trimmed(p.rest);
     if (key.empty()) throw ScriptError(number, "key needs a name");
     rs::Input::pressKey(key);
+  } else if (p.command == "snapshot") {
+    const std::string file = trimmed(p.rest);
+    if (file.empty()) throw ScriptError(number, "snapshot needs a file");
+    if (!options_.viewer) throw ScriptError(number, "snapshots are not available");
+    options_.viewer->snapshot(file);
   } else if (p.command == "dump") {
     output_.line(module_.time(), "dump", dumpState());
   } else if (p.command == "end") {
@@ -184,24 +196,10 @@ bool ScriptRunner::runLine(const std::string& raw, int number) {
 
 void ScriptRunner::pointer(const std::string& command, const std::string& widget, int number) {
   rs::SceneObject& object = findWidget(widget, number);
-  auto* button = object.getComponent<rs::Button>();
-  const bool usable = object.activeInHierarchy() && (!button || button->interactable);
-  if (!usable) {
-    output_.line(module_.time(), "ignored", widget);
-    return;
-  }
-  if (command == "click") {
-    if (!button) throw ScriptError(number, "\"" + widget + "\" is not a button");
-    button->click();
-  } else if (command == "press") {
-    eachComponent(object, &rs::Component::onPointerDown);
-  } else if (command == "release") {
-    eachComponent(object, &rs::Component::onPointerUp);
-  } else if (command == "leave") {
-    eachComponent(object, &rs::Component::onPointerExit);
-  } else if (command == "submit") {
-    auto* input = object.getComponent<rs::InputField>();
-    if (!input) throw ScriptError(number, "\"" + widget + "\" is not a text input");
-    rs::Engine::guarded("InputField", "submit", [&] { input->submit(); });
+  switch (applyPointer(object, command)) {
+    case PointerResult::Done: return;
+    case PointerResult::Ignored: output_.line(module_.time(), "ignored", widget); return;
+    case PointerResult::WrongKind:
+      throw ScriptError(number, "\"" + widget + "\" is not " + (command == "click" ? "a button" : "a text input"));
   }
 }

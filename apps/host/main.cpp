@@ -1,13 +1,16 @@
 // ridescene-host: runs the module from a host script, or as the host app of one workout with a built-in rider.
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "HostOutput.h"
+#include "HostViewer.h"
 #include "Module.h"
 #include "RideCommand.h"
 #include "ScriptRunner.h"
@@ -30,6 +33,9 @@ struct CommonOptions {
   std::string resourceDir = fromEnvironment("RIDESCENE_RESOURCE_DIR", "");
   std::string caFile = fromEnvironment("RIDESCENE_CA_FILE", "");
   bool log = false;
+  std::vector<std::string> snapshotEvery;
+  std::string snapshotSize = "1280x720";
+  bool view = false;
 };
 
 void addCommon(CLI::App& app, CommonOptions& o) {
@@ -42,6 +48,33 @@ void addCommon(CLI::App& app, CommonOptions& o) {
   app.add_option("--resource-dir", o.resourceDir, "folder of the module's text resources (the data/ folder)");
   app.add_option("--ca-file", o.caFile, "PEM bundle of certificate authorities trusted for HTTPS besides the system's");
   app.add_flag("--log", o.log, "copy log lines to standard error");
+  app.add_option("--snapshot-every", o.snapshotEvery, "write a PNG of the frame every S seconds of module clock into DIR")
+      ->expected(2)
+      ->allow_extra_args(false)
+      ->type_name("S DIR");
+  app.add_option("--snapshot-size", o.snapshotSize, "size of the snapshots, WIDTHxHEIGHT (default 1280x720)");
+  app.add_flag("--view", o.view, "show the running module in a window, at real time");
+}
+
+/// The view options, or the reason they cannot be used.
+std::string viewFrom(const CommonOptions& o, ViewOptions& view) {
+  const auto size = parsePictureSize(o.snapshotSize);
+  if (!size) return "--snapshot-size must be WIDTHxHEIGHT, each 1 to 8192 pixels";
+  view.snapshotWidth = size->x;
+  view.snapshotHeight = size->y;
+  view.window = o.view;
+  if (o.snapshotEvery.empty()) return {};
+  try {
+    std::size_t used = 0;
+    view.snapshotEvery = std::stod(o.snapshotEvery[0], &used);
+    if (used != o.snapshotEvery[0].size()) throw std::invalid_argument("seconds");
+  } catch (const std::exception&) {
+    view.snapshotEvery = 0.0;
+  }
+  if (!(view.snapshotEvery >= 0.01) || !std::isfinite(view.snapshotEvery))
+    return "--snapshot-every needs seconds of at least 0.01 and a folder";
+  view.snapshotDir = o.snapshotEvery[1];
+  return {};
 }
 
 ModuleSettings settingsFrom(const CommonOptions& o) {
@@ -69,7 +102,7 @@ void copyLogToStandardError() {
   });
 }
 
-int runScript(const CommonOptions& common, const std::string& scriptPath) {
+int runScript(const CommonOptions& common, const ViewOptions& view, const std::string& scriptPath) {
   std::ifstream file;
   std::istream* script = &std::cin;
   if (scriptPath != "-") {
@@ -88,9 +121,11 @@ int runScript(const CommonOptions& common, const std::string& scriptPath) {
   HostOutput output(std::cout);
   Module module(settingsFrom(common));
   wireOutput(module, output);
-  ScriptRunner runner(module, output, {common.realtime});
+  HostViewer viewer(module, output, view);
+  ScriptRunner runner(module, output, {common.realtime || viewer.windowOpen(), &viewer});
   try {
-    runner.run(*script);
+    // A script that runs out without `end` leaves the window showing the module until the user closes it.
+    if (runner.run(*script)) viewer.holdOpen();
   } catch (const ScriptError& e) {
     std::cerr << scriptPath << ":" << e.what() << '\n';
     return 2;
@@ -114,14 +149,19 @@ int main(int argc, char** argv) {
     // Help asked for is a success; any other mistake on the command line is a usage error, like a script's.
     return app.exit(e) == 0 ? 0 : 2;
   }
+  ViewOptions view;
+  if (const std::string problem = viewFrom(common, view); !problem.empty()) {
+    std::cerr << problem << '\n';
+    return 2;
+  }
   if (common.log) copyLogToStandardError();
   if (rideCommand->parsed()) {
     ride.realtime = common.realtime;
-    return runRide(ride, settingsFrom(common));
+    return runRide(ride, settingsFrom(common), view);
   }
   if (scriptPath.empty()) {
     std::cerr << app.help();
     return 2;
   }
-  return runScript(common, scriptPath);
+  return runScript(common, view, scriptPath);
 }

@@ -37,8 +37,11 @@ class Widget : public Component {
   virtual int kindPriority() const { return 0; }
   /// Adds the widget's state to a dump entry.
   virtual void describe(nlohmann::ordered_json& out) const;
-  /// The widget's rectangle in canvas units, from its anchors and its parents' rectangles.
+  /// The widget's rectangle in canvas units, from its anchors and its parents' rectangles, on the screen as it is.
   Rect canvasRect() const;
+  /// The same rectangle as laid out on a screen of `screenPixels` (width, height), whatever the screen is now; a
+  /// viewer drawing at another size lays the HUD out with it. Changes nothing.
+  Rect canvasRect(glm::vec2 screenPixels) const;
 
   /// Places the widget: anchors, pivot, position and size in one call.
   Widget& place(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 position, glm::vec2 size);

@@ -27,12 +27,20 @@ Widget& Widget::place(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
   return *this;
 }
 
-Rect Widget::canvasRect() const {
-  if (auto* canvas = dynamic_cast<const Canvas*>(this)) return canvas->canvasSize();
+namespace {
+
+glm::vec2 screenNow() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
+
+}  // namespace
+
+Rect Widget::canvasRect() const { return canvasRect(screenNow()); }
+
+Rect Widget::canvasRect(glm::vec2 screenPixels) const {
+  if (auto* canvas = dynamic_cast<const Canvas*>(this)) return canvas->canvasSize(screenPixels);
   Rect parent{0, 0, 1920, 1080};
   for (SceneObject* p = object().parent(); p; p = p->parent()) {
     if (auto* w = p->getComponent<Widget>()) {
-      parent = w->canvasRect();
+      parent = w->canvasRect(screenPixels);
       break;
     }
   }
@@ -105,17 +113,21 @@ void Canvas::describe(nlohmann::ordered_json& out) const {
   out["renderMode"] = renderMode == CanvasRenderMode::ScreenSpace ? "screen" : "world";
 }
 
-float Canvas::scaleFactor() const {
-  const float w = static_cast<float>(Screen::width()) / referenceResolution.x;
-  const float h = static_cast<float>(Screen::height()) / referenceResolution.y;
+float Canvas::scaleFactor() const { return scaleFactor(screenNow()); }
+
+float Canvas::scaleFactor(glm::vec2 screenPixels) const {
+  const float w = screenPixels.x / referenceResolution.x;
+  const float h = screenPixels.y / referenceResolution.y;
   return std::pow(2.0f, std::log2(w) * (1.0f - matchWidthOrHeight) + std::log2(h) * matchWidthOrHeight);
 }
 
-Rect Canvas::canvasSize() const {
+Rect Canvas::canvasSize() const { return canvasSize(screenNow()); }
+
+Rect Canvas::canvasSize(glm::vec2 screenPixels) const {
   // A canvas in the world has the size it was given; only a screen canvas follows the screen.
   if (renderMode == CanvasRenderMode::WorldSpace) return {0, 0, rect.sizeDelta.x, rect.sizeDelta.y};
-  const float scale = scaleFactor();
-  return {0, 0, static_cast<float>(Screen::width()) / scale, static_cast<float>(Screen::height()) / scale};
+  const float scale = scaleFactor(screenPixels);
+  return {0, 0, screenPixels.x / scale, screenPixels.y / scale};
 }
 
 }  // namespace rs

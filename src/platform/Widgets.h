@@ -111,8 +111,12 @@ class Canvas : public Widget {
   std::string worldCamera;
   /// Screen pixels per canvas unit.
   float scaleFactor() const;
+  /// Pixels per canvas unit on a screen of `screenPixels` (width, height) rather than the screen as it is.
+  float scaleFactor(glm::vec2 screenPixels) const;
   /// The canvas rectangle in canvas units: the screen over the scale factor, or a world-space canvas's own size.
   Rect canvasSize() const;
+  /// The canvas rectangle on a screen of `screenPixels` (width, height) rather than the screen as it is.
+  Rect canvasSize(glm::vec2 screenPixels) const;
 };
 
 }  // namespace rs

@@ -1,0 +1,29 @@
+// Visits the objects the viewer may draw: active, not being destroyed, in scene-tree order, the active scene's
+// before the persistent ones'.
+#pragma once
+
+#include <functional>
+
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "platform/SceneObject.h"
+
+namespace rs::render {
+
+/// Calls `visit` for every active object below (and including) `object`; `visit` returns false to skip the
+/// object's children.
+inline void walkActive(const SceneObject& object, const std::function<bool(const SceneObject&)>& visit) {
+  if (object.isDestroyed() || !object.activeSelf()) return;
+  if (!visit(object)) return;
+  for (const auto& child : object.children()) walkActive(*child, visit);
+}
+
+/// Calls `visit` for every active object of the live engine's active scene, then of its persistent objects.
+inline void walkScenes(const std::function<bool(const SceneObject&)>& visit) {
+  if (!Engine::exists()) return;
+  Engine& engine = Engine::get();
+  for (const Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
+    for (const auto& root : scene->roots()) walkActive(*root, visit);
+}
+
+}  // namespace rs::render
