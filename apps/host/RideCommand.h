@@ -1,4 +1,5 @@
-// `ridescene-host ride`: the host app of one whole scenery-ride workout, with the built-in rider on the machine.
+// `ridescene-host ride`: the host app of one whole workout, with the built-in rider on the machine: a scenery ride,
+// or a kart race from the prop lobby.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +9,10 @@
 
 #include "HostViewer.h"
 #include "Module.h"
+#include "RiderSimulator.h"
 
 struct RideOptions {
-  /// The host's scene number of a scenery ride ("12" is "bike1").
+  /// The host's scene number of a scenery ride ("12" is "bike1") or of the prop lobby ("2").
   std::string scene = "12";
   double minutes = 5.0;
   /// Speed the rider rides around, km/h ("km") or mph ("mi").
@@ -25,6 +27,9 @@ struct RideOptions {
   /// Pace frames to the wall clock.
   bool realtime = false;
   std::uint32_t riderSeed = 1;
+  /// The prop lobby's character and track the user picks.
+  int character = 0;
+  int track = 0;
 };
 
 /// Adds the subcommand `ride` and its options to `app`; the options land in `options`.
@@ -32,13 +37,15 @@ CLI::App* addRideCommand(CLI::App& app, RideOptions& options);
 
 /// Empty when the options can be ridden, else the reason. Needs a live module (its scene catalogue).
 std::string checkRideOptions(const RideOptions& options);
+/// The built-in rider of the options: a rowing machine in the rowing scenes, else a bike. Needs a live module.
+RiderOptions riderOptionsFor(const RideOptions& options);
 /// Empty when the built-in rider can ride the options (length, speed, unit), else the reason.
 std::string checkRiderOptions(const RideOptions& options);
 
 /// Runs the workout and prints the host's JSON lines on standard output, the last one
-/// {"t":..,"record":{...}} with the record panel's texts (null when no record was shown). Returns the exit status:
-/// 0 when the workout ended (or the user closed the live window), 1 when it did not (the scene never began, or it
-/// did not end in time), 2 for options that cannot be ridden. `view` adds snapshots and the live window, in which
+/// {"t":..,"record":{...}} with the record panel's texts (null when no record was shown), or with the kart race's
+/// result popup. Returns the exit status: 0 when the workout ended (or the user closed the live window), 1 when it
+/// did not (the scene never began, or it did not end in time), 2 for options that cannot be ridden. `view` adds snapshots and the live window, in which
 /// the arrow keys Up and Down change the built-in rider's speed; the window stays open after the workout until the
 /// user closes it.
 int runRide(const RideOptions& options, const ModuleSettings& settings, const ViewOptions& view = {});

@@ -1,15 +1,34 @@
 #include "kart/KartScenes.h"
 
-#include "bridge/BridgeScenes.h"
+#include "bridge/AppToScene.h"
 #include "bridge/SceneCatalogue.h"
+#include "kart/KartResources.h"
+#include "kart/KartSceneAssets.h"
+#include "kart/movePlayerProp.h"
+
+namespace {
+constexpr const char* kReadings = "movePlayerProp.obtainDataByApp";
+}  // namespace
 
 void registerKartScenes() {
-  SceneRow lobby = bareSceneRow("PropLobby", "kart");
+  registerKartResources();
+  AppToScene::setHandler(kReadings, [](const std::string& data) {
+    if (movePlayerProp::Instance) movePlayerProp::Instance->obtainDataByApp(data);
+  });
+
+  SceneRow lobby;
+  lobby.scene = "PropLobby";
+  lobby.activity = "kart";
   lobby.numbers = {{"2", {}}};
+  lobby.build = buildPropLobbyScene;
   SceneCatalogue::add(std::move(lobby));
+
   // The race is reached from the lobby; a machine stop there goes where the default routing sends it.
-  SceneRow race = bareSceneRow("PropGameScene", "kart");
+  SceneRow race;
+  race.scene = "PropGameScene";
+  race.activity = "kart";
   race.entry = SceneEntry::InModule;
-  race.readings = "movePlayerProp.obtainDataByApp";
+  race.readings = kReadings;
+  race.build = buildPropGameScene;
   SceneCatalogue::add(std::move(race));
 }

@@ -1,0 +1,148 @@
+// The kart race: one race frame with five karts, 30 boxes and 10 weapons in flight; smoothing and measuring a
+// 1,000-point track; the point at a distance; a whole race on the virtual clock.
+// Goals: a race frame at most 10 µs of module time; smoothing and measuring at most 20 ms; a point at most 100 ns;
+// a whole race at least 2,000 times faster than real time.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Module.h"
+#include "bridge/ConfigP.h"
+#include "kart/CarMove.h"
+#include "kart/GameSceneManager.h"
+#include "kart/GameUIManager.h"
+#include "kart/PropCtrl.h"
+#include "kart/PropMove.h"
+#include "platform/Random.h"
+#include "platform/SceneManager.h"
+#include "platform/SceneObject.h"
+
+namespace {
+
+constexpr double kCountdown = 5.0;
+
+ModuleSettings benchSettings(const char* folder) {
+  ModuleSettings settings;
+  settings.dataDir = (std::filesystem::temp_directory_path() / folder).string();
+  settings.resourceDir = RIDESCENE_SOURCE_ROOT "/data";
+  // No service answers here: the record stays in the store, as an offline race's does.
+  settings.apiBaseUrl = "http://127.0.0.1:9/pedalix/new/api";
+  return settings;
+}
+
+/// A reading of second `s` at `speed` km/h.
+std::string reading(int s, double speed) {
+  char text[128];
+  std::snprintf(text, sizeof text, "%.2f,%.1f,%.2f,%d,%d,0,%d,0,0,0", speed, s * 0.12, s * speed / 3600.0,
+                static_cast<int>(speed * 3.4), 120 + s % 7, s);
+  return text;
+}
+
+/// Opens the race on track `track` and runs it to just after the start.
+void openRace(Module& module, int track) {
+  module.runUntil(0.1);
+  ConfigP::propSceneIndex = track;
+  ConfigP::propPlayerIndex = 3;
+  ConfigP::loadSceneName = "PropGameScene";
+  rs::SceneManager::loadScene("PropGameScene");
+  module.frame();
+  module.runUntil(module.time() + kCountdown + 0.1);
+}
+
+/// A weapon flying between two lanes, where no kart that keeps its lane meets it.
+void launchBetweenLanes(float at, float offset) {
+  CarMove* user = GameSceneManager::Instance->playerCar();
+  rs::SceneObject& bomb = user->PropList[0].instantiate();
+  auto* flight = bomb.getComponent<PropMove>();
+  flight->startPosLen = at;
+  flight->xOffset = offset;
+  flight->placeAtStart();
+}
+
+// One frame of a running race at 60 frames a second (five fixed steps in six frames): five karts at 30 to 40
+// units a second, 30 boxes on the track, 10 weapons in flight between the lanes.
+void BM_KartRaceFrame(benchmark::State& state) {
+  Module module(benchSettings("ridescene-bench-kart-frame"));
+  openRace(module, 0);
+  module.call("AppToScene", "obtainBleData", reading(1, 35.0));
+  module.frame();
+  PropCtrl& boxes = *PropCtrl::Instance;
+  while (boxes.boxCount() < 30) boxes.CreateOneProp();
+  const float pathLen = GameSceneManager::Instance->pathLen;
+  for (int i = 0; i < 10; ++i) launchBetweenLanes(pathLen * i / 10.0f, i % 2 ? 4.5f : -13.5f);
+  module.frame();
+  for (auto _ : state) module.frame();
+  state.counters["boxes"] = static_cast<double>(boxes.boxCount());
+}
+BENCHMARK(BM_KartRaceFrame)->Unit(benchmark::kMicrosecond);
+
+/// A closed loop of `n` points (the first repeated at the end) with a wavy radius and gentle hills.
+std::vector<glm::vec3> wavyLoop(int n) {
+  std::vector<glm::vec3> points;
+  for (int i = 0; i < n; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+    const float r = 900.0f + 80.0f * std::sin(7.0f * a);
+    points.emplace_back(r * std::cos(a), 10.0f * std::sin(3.0f * a), r * std::sin(a));
+  }
+  points.push_back(points.front());
+  return points;
+}
+
+void BM_SmoothAndMeasure1000(benchmark::State& state) {
+  const std::vector<glm::vec3> points = wavyLoop(1000);
+  for (auto _ : state) {
+    TrackCurve track;
+    track.samples = TrackCurve::smooth(points);
+    track.measure();
+    benchmark::DoNotOptimize(track.length);
+  }
+  state.counters["samples"] = 100.0 * 1001 + 1;
+}
+BENCHMARK(BM_SmoothAndMeasure1000)->Unit(benchmark::kMillisecond);
+
+void BM_GetPointByLen(benchmark::State& state) {
+  TrackCurve track;
+  track.samples = TrackCurve::smooth(wavyLoop(1000));
+  track.measure();
+  std::vector<float> lengths(4096);
+  for (std::size_t i = 0; i < lengths.size(); ++i)
+    lengths[i] = track.length * 1.5f * static_cast<float>((i * 2654435761u) % 4096) / 4096.0f;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(track.pointAt(lengths[i], 9.0f));
+    i = (i + 1) & 4095;
+  }
+}
+BENCHMARK(BM_GetPointByLen)->Unit(benchmark::kNanosecond);
+
+// A whole race on each track at 30 km/h with a reading a second, from the scene's start to the result and its
+// upload; the counter is module seconds per wall second.
+void BM_WholeRace(benchmark::State& state) {
+  const int track = static_cast<int>(state.range(0));
+  double moduleSeconds = 0.0, wallSeconds = 0.0;
+  for (auto _ : state) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    Module module(benchSettings("ridescene-bench-kart-race"));
+    const double start = module.time();
+    openRace(module, track);
+    const double begin = module.time();
+    for (int s = 1; GameSceneManager::Instance && !GameUIManager::Instance->resultPopup && s < 3600; ++s) {
+      module.call("AppToScene", "obtainBleData", reading(s, 30.0));
+      module.runUntil(begin + s);
+    }
+    moduleSeconds += module.time() - start;
+    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  }
+  state.counters["realtime_x"] = moduleSeconds / wallSeconds;
+  state.counters["race_s"] = moduleSeconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_WholeRace)->DenseRange(0, 2)->ArgName("track")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

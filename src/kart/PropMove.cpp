@@ -1,0 +1,29 @@
+#include "kart/PropMove.h"
+
+#include "kart/GameSceneManager.h"
+#include "platform/Physics.h"
+#include "platform/Time.h"
+
+const std::vector<rs::Operation<PropMove>>& PropMove::operations() {
+  static const std::vector<rs::Operation<PropMove>> table;
+  return table;
+}
+
+void PropMove::start() { moveLen = startPosLen; }
+
+void PropMove::fixedUpdate() {
+  const GameSceneManager* game = GameSceneManager::Instance.get();
+  if (!game || !game->track.drivable()) return;
+  const float dt = static_cast<float>(rs::Time::fixedDeltaTime());
+  moveLen += speed * dt;
+  game->followTrack(object(), moveLen, xOffset, prePos, carMoveDir, dt);
+}
+
+void PropMove::placeAtStart() {
+  moveLen = startPosLen;
+  const GameSceneManager* game = GameSceneManager::Instance.get();
+  if (!game || !game->track.drivable()) return;
+  prePos = game->GetPointByLen(moveLen, xOffset);
+  game->followTrack(object(), moveLen, xOffset, prePos, carMoveDir, 1.0f);
+  rs::Physics::resetMotion(object());
+}
