@@ -1,6 +1,6 @@
-// The catalogue rows of the video ride "ARScene".
+// The catalogue row of the video ride "ARScene".
 #pragma once
 
-/// Adds the rows of the video ride "ARScene": their scene numbers and settings and the handlers of their readings and stops; each
-/// scene is built with its bridge object.
+/// Adds the row of the video ride "ARScene" (scene numbers 18 to 22, one per route), routes its readings and the
+/// machine's stop to the driver's reading handler, and builds the scene with VideoRideSceneAssets.
 void registerVideoRideScenes();

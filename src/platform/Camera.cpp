@@ -1,0 +1,12 @@
+#include "platform/Camera.h"
+
+#include "platform/SceneObject.h"
+
+namespace rs {
+
+Camera* Camera::main() {
+  SceneObject* tagged = SceneObject::findWithTag("MainCamera");
+  return tagged ? tagged->getComponent<Camera>() : nullptr;
+}
+
+}  // namespace rs

@@ -1,0 +1,81 @@
+#include "videoride/VideoRideSceneAssets.h"
+
+#include <memory>
+#include <string>
+
+#include "bridge/BridgeScenes.h"
+#include "bridge/ConfigP.h"
+#include "bridge/TextFormat.h"
+#include "overlay/MusicManager.h"
+#include "platform/Camera.h"
+#include "platform/LineRenderer.h"
+#include "platform/Log.h"
+#include "platform/RenderTexture.h"
+#include "platform/SceneObject.h"
+#include "platform/VideoPlayer.h"
+#include "platform/Widgets.h"
+#include "videoride/ArHud.h"
+#include "videoride/ArInit.h"
+#include "videoride/SmartVideoPlayer.h"
+#include "videoride/VideoRiderModels.h"
+
+namespace {
+
+constexpr int kDefaultPath = 4;
+
+int routeOfScene() {
+  if (isInt(ConfigP::ARSceneType)) return parseInt(ConfigP::ARSceneType);
+  rs::Log::error("ConfigP.ARSceneType \"" + ConfigP::ARSceneType.substr(0, 16) + "\" is no route number; route " +
+                 std::to_string(kDefaultPath) + " is ridden");
+  return kDefaultPath;
+}
+
+void addCamera() {
+  rs::SceneObject& camera = rs::SceneObject::create("Main Camera");
+  camera.tag = "MainCamera";
+  camera.localPosition = {0.0f, 2.2f, -6.0f};
+  camera.addComponent<rs::Camera>();
+}
+
+// The film's screen: a canvas of its own, made before the HUD's so that the HUD lies over it.
+void addScreen(const std::shared_ptr<rs::RenderTexture>& target) {
+  rs::SceneObject& canvas = rs::SceneObject::create("VideoScreen");
+  canvas.addComponent<rs::Canvas>().renderMode = rs::CanvasRenderMode::ScreenSpace;
+  auto& screen = rs::SceneObject::create("screen", &canvas).addComponent<rs::RawImage>();
+  screen.place({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  screen.texture = target->texture();
+  screen.source = "VideoPlayer";
+}
+
+rs::VideoPlayer& addVideoPlayer() {
+  rs::SceneObject& holder = rs::SceneObject::create("VideoPlayer");
+  auto& player = holder.addComponent<rs::VideoPlayer>();
+  player.playOnAwake = false;
+  player.targetTexture = std::make_shared<rs::RenderTexture>(kVideoTargetWidth, kVideoTargetHeight);
+  addScreen(player.targetTexture);
+  holder.addComponent<SmartVideoPlayer>().videoPlayer = &player;
+  return player;
+}
+
+}  // namespace
+
+void buildVideoRideScene() {
+  addAppToScene();
+  // The overlay lives for the whole run; a ride opened without the loading screen brings it up here.
+  MusicManager::instance();
+  addCamera();
+  rs::VideoPlayer& player = addVideoPlayer();
+  buildArHud();
+
+  ArInit::SceneAssets assets;
+  assets.characterList = {userRiderModel()};
+  assets.NpcPrefab = computerRider();
+  assets.playerCarTrans = addRiderCarrier();
+  assets.NpcPrarent = rs::SceneObject::create("NpcPrarent");
+  assets.groundPanel = rs::SceneObject::create("groundPanel");
+  assets.videoPlayer = &player;
+  assets.pathId = routeOfScene();
+  rs::SceneObject& driver = rs::SceneObject::create("ArInit");
+  driver.addComponent<rs::LineRenderer>();
+  driver.addComponent<ArInit>(std::move(assets));
+}
