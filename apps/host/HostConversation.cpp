@@ -33,7 +33,11 @@ HostConversation::~HostConversation() {
 void HostConversation::frame() {
   module_.frame();
   if (viewer_ && viewer_->active() && !viewer_->afterFrame()) closed_ = true;
-  if (realtime_) std::this_thread::sleep_until(wallStart_ + std::chrono::duration<double>(module_.time()));
+  if (realtime_) {
+    std::this_thread::sleep_until(wallStart_ + std::chrono::duration<double>(module_.time()));
+  } else if (openingPause_.count() > 0 && askedScene_ && !begun()) {
+    std::this_thread::sleep_for(openingPause_);
+  }
   while (!messages_.empty()) {
     const std::string message = std::move(messages_.front());
     messages_.pop_front();
@@ -45,6 +49,7 @@ void HostConversation::answer(const std::string& message) {
   if (message == "loadSceneType" && !askedScene_) {
     askedScene_ = true;
     module_.call("AppToScene", "obtainUserInfo", user_);
+    if (!film_.empty()) module_.call("AppToScene", "obtainLocalVideo", film_);
     module_.call("AppToScene", "obtainSceneType", scene_);
   } else if (message == "tellMeBleState") {
     module_.call("AppToScene", "obtainBleState", "true");

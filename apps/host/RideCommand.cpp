@@ -1,6 +1,8 @@
 #include "RideCommand.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <iostream>
 
 #include "HostConversation.h"
@@ -9,8 +11,11 @@
 #include "KartRaceHost.h"
 #include "RiderSimulator.h"
 #include "bridge/SceneCatalogue.h"
+#include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Widgets.h"
+#include "videoride/SlopeGraph.h"
+#include "videoride/SmartVideoPlayer.h"
 
 namespace {
 
@@ -22,6 +27,11 @@ constexpr double kEndWait = 600.0;
 constexpr double kReadSeconds = 2.0;
 // After the record panel shows, the host stays this long before it delivers the posts still running.
 constexpr double kSettleSeconds = 3.0;
+// While a video ride's film opens (on the module's worker, in wall time), each frame leaves it this much wall time.
+constexpr auto kFilmOpeningPause = std::chrono::milliseconds(1);
+// A video ride rides until its film ends, at most this long.
+constexpr double kVideoRideMinutes = 24 * 60;
+constexpr const char* kVideoRide = "videoride";
 
 /// The row of activity `activity` that host scene number `number` opens; null for any other number.
 const SceneRow* rowOf(const std::string& number, const std::string& activity) {
@@ -31,6 +41,7 @@ const SceneRow* rowOf(const std::string& number, const std::string& activity) {
 
 const SceneRow* rideRow(const std::string& number) { return rowOf(number, "ride"); }
 const SceneRow* kartRow(const std::string& number) { return rowOf(number, "kart"); }
+const SceneRow* videoRow(const std::string& number) { return rowOf(number, kVideoRide); }
 
 /// The numbers of an activity's scenes in increasing order, for the usage text: "3, 4, … 16 or 17".
 std::string numbersOf(const std::string& activity) {
@@ -45,6 +56,13 @@ std::string numbersOf(const std::string& activity) {
     out += std::to_string(numbers[i]);
   }
   return out;
+}
+
+/// The film's path as the host hands it over: absolute, as a file URL needs it.
+std::string filmPath(const std::string& path) {
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+  return absolute.empty() ? path : absolute.string();
 }
 
 bool isRowingNumber(const std::string& number) {
@@ -74,22 +92,31 @@ class RideHost {
         output_(output),
         viewer_(viewer),
         rider_(riderOptionsFor(options)),
-        host_(module, output, user, options.scene, options.realtime, &viewer) {
+        host_(module, output, user, options.scene, options.realtime, &viewer),
+        video_(videoRow(options.scene) != nullptr) {
     viewer_.onKey = [this](const std::string& key) { return changeSpeed(key); };
+    if (video_) watchFilm();
   }
-  ~RideHost() { viewer_.onKey = nullptr; }
+  ~RideHost() {
+    viewer_.onKey = nullptr;
+    if (logReceiver_ != 0) rs::Log::removeReceiver(logReceiver_);
+  }
+  RideHost(const RideHost&) = delete;
+  RideHost& operator=(const RideHost&) = delete;
 
   int run() {
     while (true) {
       host_.frame();
+      if (!filmError_.empty()) return host_.fail("the film cannot play: " + filmError_);
       if (host_.closed() || host_.wentBack()) return host_.endWithoutRecord();
       if (!host_.begun()) {
         if (module_.time() > kSceneWait) return host_.fail("the ride did not begin");
         continue;
       }
+      writeSlopeGraph();
       streamRecords();
       endWorkout();
-      if (recordShownAt_ < 0 && shown(recordPanel_, "endRecordPanel")) recordShownAt_ = module_.time();
+      if (recordShownAt_ < 0 && shown(recordPanel_)) recordShownAt_ = module_.time();
       if (recordShownAt_ >= 0 && module_.time() >= recordShownAt_ + kSettleSeconds)
         return host_.endWithRecord(
             {"recordTime", "recordSpeed", "recordCalorie", "recordDistance", "endPanelPlayerName"});
@@ -99,6 +126,28 @@ class RideHost {
   }
 
  private:
+  /// The video ride's film: handed over with the scene number, given wall time to open, and given up on as soon as
+  /// the module says it cannot play (the ride would stay on its loading panel for good).
+  void watchFilm() {
+    host_.handOverFilm(filmPath(options_.video));
+    host_.pauseUntilBegun(kFilmOpeningPause);
+    logReceiver_ = rs::Log::addReceiver([this](const std::string& line, const std::string&, rs::LogKind kind) {
+      if (kind != rs::LogKind::Error || !filmError_.empty()) return;
+      if (line.starts_with(SmartVideoPlayer::kErrorPrefix) || line.starts_with(SmartVideoPlayer::kNoVideo))
+        filmError_ = line;
+    });
+  }
+
+  void writeSlopeGraph() {
+    if (slopeWritten_ || options_.slopePng.empty()) return;
+    rs::SceneObject* strip = lookUp(slopePanel_);
+    const SlopeGraph* graph = strip ? strip->getComponent<SlopeGraph>() : nullptr;
+    if (!graph || !graph->slopeTexture || graph->distances.empty()) return;
+    slopeWritten_ = true;
+    if (!graph->slopeTexture->writePng(options_.slopePng))
+      std::cerr << "ride: cannot write the slope graph to " << options_.slopePng << '\n';
+  }
+
   // In the live window, Up and Down speed the built-in rider up and down.
   bool changeSpeed(const std::string& key) {
     constexpr double kStep = 2.0;
@@ -120,7 +169,7 @@ class RideHost {
   void endWorkout() {
     const double now = module_.time();
     if (!ending_) {
-      if (shown(rankPanel_, "endPanelRank")) {
+      if (shown(rankPanel_)) {
         ending_ = true;
         pending_ = "showRecordPanal";
         pendingAt_ = now + kReadSeconds;
@@ -140,18 +189,33 @@ class RideHost {
     }
   }
 
-  /// Whether the panel `name` is up. The panel is looked up once (again at most once a second while missing),
-  /// since walking every widget each frame would cost more than the ride itself.
-  bool shown(rs::ObjectRef& panel, const std::string& name) {
-    if (!panel && module_.time() >= nextLookup_) {
-      panel = widgetNamed(name);
-      if (!panel) nextLookup_ = module_.time() + 1.0;
+  /// A panel the host watches for, looked up by name once it exists.
+  struct Panel {
+    std::string name;
+    rs::ObjectRef object;
+    double nextLookup = 0.0;
+  };
+
+  /// The panel's object, looked up once (again at most once a second while missing, each panel on its own), since
+  /// walking every widget each frame would cost more than the ride itself; null while there is none.
+  rs::SceneObject* lookUp(Panel& panel) {
+    if (!panel.object && module_.time() >= panel.nextLookup) {
+      panel.object = widgetNamed(panel.name);
+      if (!panel.object) panel.nextLookup = module_.time() + 1.0;
     }
-    return panel && panel->activeInHierarchy();
+    return panel.object.get();
+  }
+
+  /// Whether the panel is up.
+  bool shown(Panel& panel) {
+    const rs::SceneObject* object = lookUp(panel);
+    return object && object->activeInHierarchy();
   }
 
   void stopMachine() {
-    if (options_.exit) {
+    // The video ride takes the machine's stop as a reading: the user then leaves through the exit dialog.
+    if (video_) module_.call("AppToScene", "deviceStopSport", lastRecord_);
+    if (options_.exit || video_) {
       click("showExitGame");
       pending_ = "exitScence";
       pendingAt_ = module_.time() + kReadSeconds;
@@ -170,25 +234,38 @@ class RideHost {
   HostViewer& viewer_;
   RiderSimulator rider_;
   HostConversation host_;
+  bool video_ = false;
+  int logReceiver_ = 0;
+  std::string filmError_;
+  bool slopeWritten_ = false;
   bool ending_ = false;
   double recordShownAt_ = -1.0;
   std::string lastRecord_;
   std::string pending_;
   double pendingAt_ = 0.0;
-  rs::ObjectRef rankPanel_;
-  rs::ObjectRef recordPanel_;
-  double nextLookup_ = 0.0;
+  Panel rankPanel_{"endPanelRank", {}, 0.0};
+  Panel recordPanel_{"endRecordPanel", {}, 0.0};
+  Panel slopePanel_{"graphPanel", {}, 0.0};
 };
 
 }  // namespace
 
 CLI::App* addRideCommand(CLI::App& app, RideOptions& o) {
   CLI::App* ride = app.add_subcommand(
-      "ride", "act as the host app of one scenery-ride workout or kart race with a built-in rider");
+      "ride", "act as the host app of one scenery ride, video ride or kart race with a built-in rider");
   ride->fallthrough();
-  ride->add_option("--scene", o.scene, "scene number of a scenery ride (12 is bike1) or of the prop lobby (2)")
+  ride->add_option("--scene", o.scene,
+                   "scene number of a scenery ride (12 is bike1), a video ride (18 to 22) or the prop lobby (2)")
       ->required();
-  ride->add_option("--minutes", o.minutes, "length of the workout on the machine");
+  ride->add_option_function<double>(
+      "--minutes",
+      [&o](double minutes) {
+        o.minutes = minutes;
+        o.minutesGiven = true;
+      },
+      "length of the workout on the machine (a video ride: until its film ends)");
+  ride->add_option("--video", o.video, "the film of a video ride");
+  ride->add_option("--slope-png", o.slopePng, "write a video ride's slope graph as a PNG when it begins");
   ride->add_option("--speed", o.speed, "speed ridden around, in the unit of --unit per hour");
   ride->add_option("--unit", o.unit, "km or mi: what the machine reports");
   ride->add_flag("--machine-clock", o.machineClock, "the machine reports its own workout seconds");
@@ -202,19 +279,26 @@ CLI::App* addRideCommand(CLI::App& app, RideOptions& o) {
 }
 
 std::string checkRideOptions(const RideOptions& options) {
+  if (videoRow(options.scene)) {
+    if (options.video.empty()) return "a video ride needs its film: --video FILE";
+    // The host hands the film over as the first comma-separated field of its message.
+    if (options.video.find(',') != std::string::npos) return "the film's path cannot hold a comma: " + options.video;
+    return checkRiderOptions(options);
+  }
+  if (!options.video.empty() || !options.slopePng.empty()) return "--video and --slope-png are for a video ride";
   if (kartRow(options.scene)) {
     if (std::string problem = checkKartOptions(options); !problem.empty()) return problem;
     return checkRiderOptions(options);
   }
   if (!rideRow(options.scene))
-    return "scene must be the number of a scenery ride (" + numbersOf("ride") + ") or of the prop lobby (" +
-           numbersOf("kart") + ")";
+    return "scene must be the number of a scenery ride (" + numbersOf("ride") + "), of a video ride (" +
+           numbersOf(kVideoRide) + ") or of the prop lobby (" + numbersOf("kart") + ")";
   return checkRiderOptions(options);
 }
 
 RiderOptions riderOptionsFor(const RideOptions& o) {
   RiderOptions r;
-  r.minutes = o.minutes;
+  r.minutes = videoRow(o.scene) && !o.minutesGiven ? kVideoRideMinutes : o.minutes;
   r.speed = o.speed;
   r.unit = o.unit;
   r.machineClock = o.machineClock;

@@ -1,5 +1,5 @@
 // `ridescene-host ride`: the host app of one whole workout, with the built-in rider on the machine: a scenery ride,
-// or a kart race from the prop lobby.
+// a video ride with its film, or a kart race from the prop lobby.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +12,16 @@
 #include "RiderSimulator.h"
 
 struct RideOptions {
-  /// The host's scene number of a scenery ride ("12" is "bike1") or of the prop lobby ("2").
+  /// The host's scene number of a scenery ride ("12" is "bike1"), of a video ride ("18" … "22") or of the prop
+  /// lobby ("2").
   std::string scene = "12";
+  /// Length of the workout; a video ride without it lasts until its film ends.
   double minutes = 5.0;
+  bool minutesGiven = false;
+  /// The film of a video ride, handed to the module as its local video (needed there, refused elsewhere).
+  std::string video;
+  /// When the video ride begins, its slope graph is written here as a PNG.
+  std::string slopePng;
   /// Speed the rider rides around, km/h ("km") or mph ("mi").
   double speed = 20.0;
   std::string unit = "km";

@@ -11,6 +11,7 @@
 
 #include "HostOutput.h"
 #include "HostViewer.h"
+#include "ImportRouteCommand.h"
 #include "Module.h"
 #include "RideCommand.h"
 #include "ScriptRunner.h"
@@ -143,12 +144,15 @@ int main(int argc, char** argv) {
   app.add_option("SCRIPT", scriptPath, "host script, or - for standard input");
   RideOptions ride;
   CLI::App* rideCommand = addRideCommand(app, ride);
+  ImportRouteOptions importRoute;
+  CLI::App* importCommand = addImportRouteCommand(app, importRoute);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     // Help asked for is a success; any other mistake on the command line is a usage error, like a script's.
     return app.exit(e) == 0 ? 0 : 2;
   }
+  if (importCommand->parsed()) return runImportRoute(importRoute);
   ViewOptions view;
   if (const std::string problem = viewFrom(common, view); !problem.empty()) {
     std::cerr << problem << '\n';
