@@ -90,7 +90,8 @@ std::string summary(const RouteRow& row) {
   std::snprintf(text, sizeof text, "route: %zu points, %.3f km, %.1f m to %.1f m high, ", row.positions.size(),
                 row.length / 1000.0, row.lowest, row.highest);
   std::string out = text;
-  out += row.timed ? "speeds from the track's times" : "a steady " + std::to_string(row.speeds.front()) + " m/s";
+  std::snprintf(text, sizeof text, "a steady %.2f m/s", row.speeds.front());
+  out += row.timed ? std::string("speeds from the track's times") : std::string(text);
   if (row.repeats > 0) out += "; " + std::to_string(row.repeats) + " repeated points dropped";
   double filmed = 0.0;
   for (std::size_t i = 1; i < row.positions.size(); ++i)

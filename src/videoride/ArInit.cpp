@@ -135,7 +135,7 @@ void ArInit::readFilmSpeeds() {
     return;
   }
   if (bad > 0)
-    rs::Log::error(routeName() + ": " + std::to_string(bad) + " speeds that are none take the speed before them");
+    rs::Log::error(routeName() + ": " + std::to_string(bad) + " speeds that are none take the good one before them (at the start, the first good one)");
   float last = **firstGood;
   for (const auto& value : parsed) {
     if (value) last = *value;
@@ -235,7 +235,7 @@ void ArInit::update() {
   rs::SceneObject* carrier = playerCarTrans.get();
   if (rs::SceneObject* ground = groundPanel.get(); ground && carrier) ground->setPosition(carrier->position());
   rs::VideoPlayer* film = videoPlayer.get();
-  if (film && film->length() > 0.0 && film->time() / film->length() >= kEndShare) {
+  if (film && film->length() > 0.0 && film->time() >= kEndShare * film->length()) {
     GameIsEnd = true;
     film->pause();
     if (ArCanvas* hud = ArCanvas::Instance.get()) hud->exitScence();

@@ -47,9 +47,10 @@ HostRun run(const std::optional<std::string>& script, const std::vector<std::str
   HostRun run;
   const int status = std::system(command.c_str());
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::istringstream out(readFile(dir / "out.txt"));
+  run.standardOutput = readFile(dir / "out.txt");
+  std::istringstream out(run.standardOutput);
   for (std::string line; std::getline(out, line);)
-    if (!line.empty()) run.lines.push_back(nlohmann::ordered_json::parse(line));
+    if (!line.empty() && line.front() == '{') run.lines.push_back(nlohmann::ordered_json::parse(line));
   run.standardError = readFile(dir / "err.txt");
   std::filesystem::remove_all(dir);
   return run;

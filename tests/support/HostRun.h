@@ -9,7 +9,9 @@
 
 struct HostRun {
   int exitCode = -1;
+  /// The lines of standard output that are JSON objects, in order.
   std::vector<nlohmann::ordered_json> lines;
+  std::string standardOutput;
   std::string standardError;
 };
 
