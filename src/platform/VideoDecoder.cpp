@@ -11,6 +11,9 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Without an index to say where key frames lie, a request this far ahead seeks instead of decoding its way there.
 constexpr double kBlindSeekSeconds = 10.0;
 constexpr double kEpsilon = 1e-9;
+// A seek that lands beyond the time asked for is tried again this much earlier, then twice as much, and so on.
+constexpr double kSeekBackSeconds = 0.5;
+constexpr double kReorderSeconds = 0.5;
 
 }  // namespace
 
@@ -159,6 +162,9 @@ bool VideoDecoder::produce(double t, Ready& frame) {
   const double shownTime = usePrevious ? p.previous : p.latest;
   frame.start = startOf(shownTime);
   frame.end = usePrevious ? p.latest : kInfinity;
+  // The frame asked for is the one made, whatever odd times a film's frames carry: a request is never left unserved.
+  frame.start = std::min(frame.start, t);
+  if (!(t < frame.end)) frame.end = std::nextafter(t, kInfinity);
   if (!file_->convert(usePrevious, frame.rgba)) {
     fail("cannot convert a frame of the film to RGBA");
     return false;
@@ -174,24 +180,12 @@ bool VideoDecoder::moveTo(double t, std::string* error) {
   const double earliest = p.hasPrevious ? p.previous : p.latest;
   bool seek = !p.positioned || (t < earliest - kEpsilon && startOf(earliest) > t);
   if (!seek && !p.ended && p.hasLatest && t > p.latest) {
-    const double key = file_->keyFrameBefore(t);
+    // Indexes count decoding times, which lead display times by a few frames: a key frame found that much before t
+    // is one a seek to t lands on, and seeking there skips the frames before it.
+    const double key = file_->keyFrameBefore(t - kReorderSeconds);
     seek = key >= 0.0 ? key > p.latest + kEpsilon : t > p.latest + kBlindSeekSeconds;
   }
-  if (seek) {
-    if (!file_->seek(t, error)) return false;
-    p = Place{};
-    p.positioned = true;
-    if (!advance(error)) return false;
-    if (p.ended) {
-      *error = "the film has no frame at " + std::to_string(t) + " s";
-      return false;
-    }
-    // A key frame at or before t was asked for: one beyond t is the film's first.
-    if (p.latest > t && !filmFirstKnown_) {
-      filmFirst_ = p.latest;
-      filmFirstKnown_ = true;
-    }
-  }
+  if (seek && !seekTo(t, error)) return false;
   while (!p.ended && (p.latest <= t || !p.hasPrevious)) {
     if (stop_) {
       *error = "stopped";
@@ -202,6 +196,37 @@ bool VideoDecoder::moveTo(double t, std::string* error) {
     if (p.hasPrevious && p.previous > t) break;
   }
   return true;
+}
+
+// A key frame at or before t: the container is asked for one, and asked again further back while the frame it gives
+// lies beyond t (its index may count decoding times, not display times). From the film's start, a first frame beyond
+// t is the film's first.
+bool VideoDecoder::seekTo(double t, std::string* error) {
+  Place& p = place_;
+  double target = t;
+  double back = kSeekBackSeconds;
+  while (true) {
+    if (stop_) {
+      *error = "stopped";
+      return false;
+    }
+    if (!file_->seek(target, error)) return false;
+    p = Place{};
+    p.positioned = true;
+    if (!advance(error)) return false;
+    if (p.ended) {
+      *error = "the film has no frame at " + std::to_string(t) + " s";
+      return false;
+    }
+    if (p.latest <= t) return true;
+    if (target <= 0.0) {
+      filmFirst_ = p.latest;
+      filmFirstKnown_ = true;
+      return true;
+    }
+    target = std::max(0.0, target - back);
+    back *= 2.0;
+  }
 }
 
 bool VideoDecoder::advance(std::string* error) {

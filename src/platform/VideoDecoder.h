@@ -72,6 +72,7 @@ class VideoDecoder {
   /// Decodes up to the frame shown at `t` and converts it; false (and the state Failed) on a failure.
   bool produce(double t, Ready& frame);
   bool moveTo(double t, std::string* error);
+  bool seekTo(double t, std::string* error);
   bool advance(std::string* error);
   bool wanted(std::uint64_t sequence) const;
   void fail(const std::string& error);

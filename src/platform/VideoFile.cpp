@@ -80,8 +80,9 @@ struct VideoFile::Impl {
 
   AVStream* videoStream() const { return format->streams[stream]; }
   double secondsOf(std::int64_t pts) const { return static_cast<double>(pts - startPts) * av_q2d(timeBase); }
+  // Rounded down: a seek to a frame's own time must not pass it by a rounding.
   std::int64_t ptsOf(double seconds) const {
-    return startPts + static_cast<std::int64_t>(std::llround(seconds / av_q2d(timeBase)));
+    return startPts + static_cast<std::int64_t>(std::floor(seconds / av_q2d(timeBase)));
   }
 
   bool openContainer(const std::string& path, std::string* error);

@@ -43,8 +43,8 @@ class VideoFile {
   /// Moves to the key frame at or before `seconds` (from the film's start): the next decoded frame is the first
   /// from there. False, with the reason in `error`, when the container cannot seek.
   bool seek(double seconds, std::string* error);
-  /// The time in seconds of the key frame at or before `seconds` as the container's index has it; a negative
-  /// value when the container keeps no index.
+  /// The time in seconds of the key frame at or before `seconds` as the container's index has it (many count
+  /// decoding time, a few frames ahead of display time); a negative value when the container keeps no index.
   double keyFrameBefore(double seconds) const;
 
   /// Decodes the next frame in display order and makes it the latest; the one that was latest becomes the

@@ -191,19 +191,16 @@ glm::vec3 ArInit::GetPointByLen(float len, float offset, bool isPlayer) {
     len = std::fmod(len, pathLen);
     if (len == 0.0f) len = pathLen;
   }
-  std::size_t lo = 0;
-  if (n >= 3) {
-    std::size_t hi = n - 1;
-    while (hi - lo > 1) {
-      const std::size_t mid = (lo + hi) / 2;
-      if (len >= pointLenInPath[mid]) {
-        lo = mid;
-      } else {
-        hi = mid;
-      }
-    }
+  // The segment: the last i ≤ n − 2 with pointLenInPath[i] ≤ len (0 before the start), by halving the range with
+  // a conditional move rather than a branch the processor would have to guess.
+  const float* first = pointLenInPath.data();
+  const float* base = first;
+  for (std::size_t count = n - 1; count > 1;) {
+    const std::size_t half = count / 2;
+    base = base[half] <= len ? base + half : base;
+    count -= half;
   }
-  const std::size_t i = lo;
+  const std::size_t i = static_cast<std::size_t>(base - first);
   const std::size_t j = (i + 1) % n;
   const float span = pointLenInPath[j] - pointLenInPath[i];
   // A stretch of no length (two points in one place) gives its start.

@@ -19,8 +19,9 @@ constexpr float kEasyTop = 3.0f;
 constexpr float kMediumTop = 7.0f;
 constexpr float kMoving = 0.01f;
 
-std::vector<rs::ComponentRef<ArPlayerMove>>& registry() {
-  static std::vector<rs::ComponentRef<ArPlayerMove>> riders;
+// Every rider from its creation to its destruction (which always runs onDestroy, the engine's end included).
+std::vector<ArPlayerMove*>& registry() {
+  static std::vector<ArPlayerMove*> riders;
   return riders;
 }
 
@@ -46,20 +47,11 @@ const std::vector<rs::Operation<ArPlayerMove>>& ArPlayerMove::operations() {
   return table;
 }
 
-std::vector<ArPlayerMove*> ArPlayerMove::all() {
-  auto& riders = registry();
-  std::erase_if(riders, [](const rs::ComponentRef<ArPlayerMove>& r) { return !r; });
-  std::vector<ArPlayerMove*> out;
-  out.reserve(riders.size());
-  for (const auto& r : riders) out.push_back(r.get());
-  return out;
-}
+const std::vector<ArPlayerMove*>& ArPlayerMove::all() { return registry(); }
 
-void ArPlayerMove::awake() { registry().emplace_back(this); }
+void ArPlayerMove::awake() { registry().push_back(this); }
 
-void ArPlayerMove::onDestroy() {
-  std::erase_if(registry(), [this](const rs::ComponentRef<ArPlayerMove>& r) { return !r || r.get() == this; });
-}
+void ArPlayerMove::onDestroy() { std::erase(registry(), this); }
 
 const char* ArPlayerMove::triggerOf(ArCurrentState state) {
   switch (state) {
@@ -94,22 +86,24 @@ void ArPlayerMove::fixedUpdate() {
   ArInit* path = driver();
   if (!path) return;
   const float h = static_cast<float>(rs::Time::fixedDeltaTime());
-  if (!isPlayer) paceAfterUser();
+  // Where the rider stands: where the last step put it (nothing else moves a rider), else where it was placed.
+  const glm::vec3 standing = placed_ ? prePos : object().position();
+  if (!isPlayer) paceAfterUser(standing);
   moveLen += speed * h;
   const glm::vec3 position = path->GetPointByLen(moveLen, xOffset, isPlayer);
   object().setPosition(position);
   turnToward(h);
   prePos = position;
-  animate(bend());
+  placed_ = true;
+  animate(bend(position));
 }
 
 // Near the user a computer rider keeps its own pace; far behind it speeds up, far ahead it waits.
-void ArPlayerMove::paceAfterUser() {
+void ArPlayerMove::paceAfterUser(const glm::vec3& q) {
   ArInit* path = driver();
   const rs::SceneObject* user = path ? path->playerCarTrans.get() : nullptr;
   if (!user) return;
   const glm::vec3 u = user->position();
-  const glm::vec3 q = object().position();
   const glm::vec3 f = normalisedOrZero(object().forward());
   const glm::vec3 a = normalisedOrZero(u - q);
   const bool near = glm::length(q - u) <= farDistance;
@@ -129,10 +123,9 @@ void ArPlayerMove::turnToward(float h) {
   if (turned != glm::vec3(0.0f)) object().setRotation(facing(turned));
 }
 
-int ArPlayerMove::bend() const {
+int ArPlayerMove::bend(const glm::vec3& p) const {
   ArInit* path = driver();
   const glm::vec3 b = path->GetPointByLen(moveLen - kLookAhead, 0.0f, false);
-  const glm::vec3 p = object().position();
   const glm::vec3 a = path->GetPointByLen(moveLen + kLookAhead, 0.0f, false);
   // The vertical part of (p − b) × (a − p): positive where the road turns right.
   const float g = (p.z - b.z) * (a.x - p.x) - (p.x - b.x) * (a.z - p.z);

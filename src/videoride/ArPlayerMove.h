@@ -35,8 +35,9 @@ class ArPlayerMove : public rs::Behaviour<ArPlayerMove> {
   /// The bend measure beyond which the road turns (right above it, left below its negative).
   static constexpr float kBendThreshold = 200.0f;
 
-  /// Every rider that exists, in creation order (the slope graph shows one marker each).
-  static std::vector<ArPlayerMove*> all();
+  /// Every rider that exists, in creation order (the slope graph shows one marker each); valid until a rider is
+  /// created or destroyed.
+  static const std::vector<ArPlayerMove*>& all();
 
   bool isPlayer = false;
   /// Distance ridden along the route, metres.
@@ -68,10 +69,11 @@ class ArPlayerMove : public rs::Behaviour<ArPlayerMove> {
   static const char* triggerOf(ArCurrentState state);
 
  private:
-  void paceAfterUser();
+  /// The computer rider's pace for the user's place and its own, `q`.
+  void paceAfterUser(const glm::vec3& q);
   void turnToward(float h);
-  /// +1 on a right-hand bend, −1 on a left-hand one, 0 on the straight.
-  int bend() const;
+  /// +1 on a right-hand bend, −1 on a left-hand one, 0 on the straight, for a rider at `p`.
+  int bend(const glm::vec3& p) const;
   void animate(int bendSide);
   void enter(ArCurrentState state);
   /// The object whose first two children carry the animations: the model under the user's carrier, or the rider.
@@ -79,4 +81,5 @@ class ArPlayerMove : public rs::Behaviour<ArPlayerMove> {
   ArInit* driver() const;
 
   rs::ComponentRef<ArInit> arInit_;
+  bool placed_ = false;  // a step has placed the rider at prePos
 };

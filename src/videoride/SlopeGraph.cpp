@@ -172,7 +172,8 @@ void SlopeGraph::changeLineWidth(int by) {
 }
 
 void SlopeGraph::followRiders() {
-  const std::vector<ArPlayerMove*> riders = ArPlayerMove::all();
+  // Making a marker makes no rider: the list stays as it is during the loop.
+  const std::vector<ArPlayerMove*>& riders = ArPlayerMove::all();
   for (ArPlayerMove* rider : riders) {
     // Only riders on the road: the user's carrier stays hidden until the ride starts.
     if (!rider->object().activeInHierarchy()) continue;

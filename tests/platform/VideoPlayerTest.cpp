@@ -116,8 +116,11 @@ TEST_F(VideoPlayerTest, SeekingBackAndForthShowsTheFrameOfEachTime) {
   VideoPlayer& p = player(url(film));
   p.prepare();
   ASSERT_TRUE(pump([&] { return p.isPrepared(); }));
-  const std::pair<double, int> visits[] = {{3.05, 30}, {0.0, 0}, {0.95, 9}, {2.0, 20}, {1.99, 19}, {3.99, 39},
-                                           {9.0, 39}};
+  // Key frames every second. Just before one, the seek must land on the key frame before: the container's index
+  // counts decoding times, and a time a hair below a frame's own is still the frame before it.
+  const std::pair<double, int> visits[] = {{3.05, 30}, {0.0, 0},        {0.95, 9},         {2.0, 20},
+                                           {1.99, 19}, {0.9999999, 9},  {1.0, 10},         {2.9999999999, 29},
+                                           {3.99, 39}, {9.0, 39}};
   for (const auto& [seconds, frame] : visits) {
     p.setTime(seconds);
     EXPECT_EQ(frameShownNow(p), frame) << seconds;
