@@ -17,7 +17,8 @@ constexpr double kReorderSeconds = 0.5;
 
 }  // namespace
 
-VideoDecoder::VideoDecoder(std::string path) : worker_([this, path = std::move(path)]() mutable { run(std::move(path)); }) {}
+VideoDecoder::VideoDecoder(std::string path)
+    : worker_([this, path = std::move(path)]() mutable { run(std::move(path)); }) {}
 
 VideoDecoder::~VideoDecoder() {
   {

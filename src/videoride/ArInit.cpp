@@ -135,7 +135,8 @@ void ArInit::readFilmSpeeds() {
     return;
   }
   if (bad > 0)
-    rs::Log::error(routeName() + ": " + std::to_string(bad) + " speeds that are none take the good one before them (at the start, the first good one)");
+    rs::Log::error(routeName() + ": " + std::to_string(bad) +
+                   " speeds that are none take the good one before them (at the start, the first good one)");
   float last = **firstGood;
   for (const auto& value : parsed) {
     if (value) last = *value;

@@ -139,7 +139,8 @@ TEST(GpxRoute, IsoTimesWithZonesFractionsAndNone) {
 TEST(GpxRoute, GpxOneZeroRoutesAndForeignElementsOfTheSameName) {
   const std::string v10 =
       "<gpx version=\"1.0\" xmlns=\"http://www.topografix.com/GPX/1/0\"><name>Old</name><rte>"
-      "<rtept lat=\"50\" lon=\"4\"><ele>1</ele></rtept><rtept lat=\"50.001\" lon=\"4\"><ele>2</ele></rtept></rte></gpx>";
+      "<rtept lat=\"50\" lon=\"4\"><ele>1</ele></rtept><rtept lat=\"50.001\" lon=\"4\"><ele>2</ele></rtept>"
+      "</rte></gpx>";
   const GpxTrack route = GpxRoute::parse(v10);
   EXPECT_EQ(route.points.size(), 2u);
   EXPECT_EQ(route.name, "Old");

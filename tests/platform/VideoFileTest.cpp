@@ -127,6 +127,10 @@ TEST_F(VideoFileTest, FilesThatAreNoPlayableFilmAreRefusedWithTheReason) {
   folder->ffmpeg("-i thirty.mp4 -c:v copy -bsf:v h264_mp4toannexb raw.h264");
   folder->truncated(folder->file("front.mp4"), "cut.mp4", 0.6);
   folder->truncated(film, "headless.mp4", 0.3);
+  // A Matroska file cut in its first cluster's header: a video track, a stated length, and not one frame.
+  folder->ffmpeg("-f lavfi -i testsrc=size=64x36:rate=10:duration=3 -c:v libx264 -preset ultrafast whole.mkv");
+  const std::string mkv = readFile(folder->file("whole.mkv"));
+  folder->write("header.mkv", mkv.substr(0, mkv.find("\x1f\x43\xb6\x75") + 8));
   folder->write("empty.mp4", "");
   folder->write("notes.mp4", "just some text, not a film\n");
   std::string noise(5000, '\0');
@@ -146,6 +150,7 @@ TEST_F(VideoFileTest, FilesThatAreNoPlayableFilmAreRefusedWithTheReason) {
       {"nolength.mkv", "does not state its length"},
       {"cut.mp4", "cut short"},
       {"headless.mp4", "cannot open the film"},
+      {"header.mkv", "holds no frame"},
   };
   for (const RefusedFile& c : cases) {
     std::string error;

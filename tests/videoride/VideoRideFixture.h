@@ -29,7 +29,8 @@ namespace videoride::test {
 
 /// A straight route along +z of `points` points `spacing` metres apart, rising `rise` metres per point, filmed at
 /// `speed` metres per second: its "Position" and "SpeedList" cells.
-inline std::pair<std::string, std::string> straightRoute(int points, float spacing, float rise, const std::string& speed) {
+inline std::pair<std::string, std::string> straightRoute(int points, float spacing, float rise,
+                                                         const std::string& speed) {
   std::string position, speeds;
   for (int i = 0; i < points; ++i) {
     if (i > 0) {

@@ -109,7 +109,8 @@ TEST_F(VideoRideWorkoutTest, TheBuiltInRiderRidesTheFilmToItsEndAndTheRecordIsUp
 TEST_F(VideoRideWorkoutTest, AFilmThatCannotPlayEndsTheHostWithTheModulesReason) {
   const HostRun missing = ride({"--scene", "18", "--video", (folder->path() / "gone.mp4").string()});
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_NE(missing.standardError.find("the film cannot play: 视频播放错误: cannot open the film"), std::string::npos)
+  const std::string why = "the film cannot play: 视频播放错误: cannot open the film";
+  EXPECT_NE(missing.standardError.find(why), std::string::npos)
       << missing.standardError;
   EXPECT_TRUE(linesOf(missing, "record").empty());
   for (const auto& [t, message] : linesOf(missing, "host")) EXPECT_NE(message, "gameBegin");
