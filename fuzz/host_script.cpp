@@ -31,12 +31,12 @@ bool timeOf(std::string_view line, double& seconds) {
   return end != word.c_str() && *end == '\0';
 }
 
-// Whether the line stays within the input's clock budget.
+// Whether the line stays within the input's clock budget. Times that are not finite go to the runner, which
+// refuses them.
 bool withinBudget(std::string_view line) {
   double seconds = 0.0;
   if (!timeOf(line, seconds)) return true;
-  // The runner takes times that are not finite (infinity) as a wait for ever: such a line ends the input.
-  return std::isfinite(seconds) && seconds <= kMaxClock;
+  return !std::isfinite(seconds) || seconds <= kMaxClock;
 }
 
 }  // namespace

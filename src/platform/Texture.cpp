@@ -131,7 +131,40 @@ bool readJpeg(std::string_view bytes, int maxSide, Texture& out, std::string& wh
 
 // ---- PNG (libpng's simplified interface, which keeps its error handling inside the library) ----
 
+constexpr std::size_t kPngSignatureBytes = 8;
+// A chunk's length, type and CRC, around its data.
+constexpr std::size_t kPngChunkFrameBytes = 12;
+
+std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// libpng allocates a chunk's declared length before it reads the chunk, so a few bytes that declare a chunk of
+// gigabytes would cost that much memory. The whole file is at hand: every chunk up to IEND must fit in it.
+bool pngChunksFit(std::string_view bytes, std::string& why) {
+  std::size_t at = kPngSignatureBytes;
+  while (at < bytes.size()) {
+    if (bytes.size() - at < kPngChunkFrameBytes) {
+      why = "picture is not a readable PNG: the data ends inside a chunk";
+      return false;
+    }
+    const std::uint32_t length = bigEndian32(bytes, at);
+    const std::string_view type = bytes.substr(at + 4, 4);
+    if (length > bytes.size() - at - kPngChunkFrameBytes) {
+      why = "picture is not a readable PNG: a chunk declares " + std::to_string(length) + " bytes, more than the " +
+            std::to_string(bytes.size()) + " bytes of the picture";
+      return false;
+    }
+    if (type == "IEND") return true;
+    at += kPngChunkFrameBytes + length;
+  }
+  return true;
+}
+
 bool readPng(std::string_view bytes, int maxSide, Texture& out, std::string& why) {
+  if (!pngChunksFit(bytes, why)) return false;
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;

@@ -24,6 +24,10 @@ std::string avatar(const std::string& name) {
   return readFile(std::string(RIDESCENE_SOURCE_ROOT) + "/peer/avatars/" + name);
 }
 
+std::string fixture(const std::string& name) {
+  return readFile(std::string(RIDESCENE_SOURCE_ROOT) + "/tests/platform/fixtures/" + name);
+}
+
 // A temporary file path, removed with the object.
 class TempPath {
  public:
@@ -196,6 +200,36 @@ TEST(Texture, RefusesCraftedPngsWithAClearMessage) {
     EXPECT_FALSE(Texture::decode(test::pngSignature() + body, &error).has_value()) << what;
     EXPECT_NE(error.find("PNG"), std::string::npos) << what << ": " << error;
   }
+}
+
+TEST(Texture, RefusesAPngWhoseChunkDeclaresMoreBytesThanThePictureHas) {
+  // Found by fuzzing: 63 bytes whose zTXt chunk declares 1,703,488,526 bytes, which libpng allocated (and spent
+  // seconds on) before it found the data missing.
+  const std::string found = fixture("png-chunk-declares-1.7-GB.png");
+  ASSERT_EQ(found.size(), 63u);
+  std::string error;
+  EXPECT_FALSE(Texture::decode(found, &error).has_value());
+  EXPECT_NE(error.find("declares 1703488526 bytes"), std::string::npos) << error;
+
+  using test::pngChunk;
+  const std::string valid = avatar("rider-red.png");
+  const std::string header = valid.substr(0, 33);  // signature and IHDR
+  const std::string rest = valid.substr(33);
+  const std::vector<std::pair<const char*, std::string>> hostile = {
+      {"a text chunk of 2^31 - 1 bytes", header + test::bigEndian32(0x7FFFFFFF) + "tEXt" + rest},
+      {"a chunk of 2^32 - 1 bytes", header + test::bigEndian32(0xFFFFFFFF) + "IDAT" + rest},
+      {"an IDAT one byte longer than what follows it",
+       header + test::bigEndian32(static_cast<std::uint32_t>(rest.size() - 12 + 1)) + "IDAT" + rest.substr(8)},
+      {"a chunk header cut short", header + std::string("\x00\x00\x00\x01IDA", 7)},
+  };
+  for (const auto& [what, bytes] : hostile) {
+    EXPECT_FALSE(Texture::decode(bytes, &error).has_value()) << what;
+    EXPECT_NE(error.find("PNG"), std::string::npos) << what << ": " << error;
+  }
+  // Bytes after the end chunk are not the picture's: it decodes as without them.
+  const auto trailed = Texture::decode(valid + pngChunk("IDAT", std::string(64, 'x')) + "junk", &error);
+  ASSERT_TRUE(trailed.has_value()) << error;
+  EXPECT_EQ(trailed->rgba, Texture::decode(valid, nullptr)->rgba);
 }
 
 // A grey 16 x 16 JPEG whose progressive script has `scans` scans (at most 190): the DC coefficients first, then
