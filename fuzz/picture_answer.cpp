@@ -4,7 +4,6 @@
 // at LoopbackHttpServer::kAnswerSeparator, for redirects.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -21,19 +20,10 @@ namespace {
 // Frames that cover the download's wait before it starts (0.8 s at 60 frames per second).
 constexpr int kWaitFrames = 50;
 
-fuzz::LoopbackHttpServer& server() {
-  static fuzz::LoopbackHttpServer http;
-  if (!http.listening()) {
-    std::fprintf(stderr, "picture_answer: no loopback port to serve on\n");
-    std::abort();
-  }
-  return http;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::LoopbackHttpServer& http = server();
+  fuzz::LoopbackHttpServer& http = fuzz::LoopbackHttpServer::shared();
   http.serve(fuzz::LoopbackHttpServer::answersIn(std::string_view(reinterpret_cast<const char*>(data), size)));
   fuzz::IsolatedModule module({.fetchAvatars = true});
   module->frame();

@@ -4,7 +4,6 @@
 // visit of the loading screen do.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -17,21 +16,12 @@
 
 namespace {
 
-fuzz::LoopbackHttpServer& server() {
-  static fuzz::LoopbackHttpServer http;
-  if (!http.listening()) {
-    std::fprintf(stderr, "upload_answer: no loopback port to serve on\n");
-    std::abort();
-  }
-  return http;
-}
-
 bool uploadsEnded() { return SportDataUploader::inFlight() == 0; }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::LoopbackHttpServer& http = server();
+  fuzz::LoopbackHttpServer& http = fuzz::LoopbackHttpServer::shared();
   http.serve(fuzz::LoopbackHttpServer::answersIn(std::string_view(reinterpret_cast<const char*>(data), size)));
   fuzz::IsolatedModule module({.apiUrl = http.url("/pedalix/new/api")});
   module->call("AppToScene", "obtainUserInfo", "20001,骑行者,,fuzz-token,bike");

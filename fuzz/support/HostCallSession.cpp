@@ -62,6 +62,22 @@ bool HostCallSession::parse(std::string_view line, HostCall& call, long& frameCo
   return true;
 }
 
+void HostCallSession::run(std::string_view input) {
+  while (!input.empty() && framesRun_ < kMaxFrames) {
+    const std::size_t end = input.find('\n');
+    const std::string_view line = input.substr(0, end);
+    input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
+    HostCall hostCall;
+    long frameCount = 0;
+    if (!parse(line, hostCall, frameCount)) continue;
+    if (frameCount > 0) {
+      frames(frameCount);
+    } else {
+      call(hostCall);
+    }
+  }
+}
+
 void HostCallSession::call(const HostCall& call) {
   if (module_ == nullptr) return;
   rs_module_call(module_, call.object.c_str(), call.operation.c_str(), call.argument.c_str());

@@ -27,18 +27,14 @@ class HostCallSession {
   HostCallSession(const HostCallSession&) = delete;
   HostCallSession& operator=(const HostCallSession&) = delete;
 
-  /// Opens `scene` as the router does once the host's scene number is accepted, and runs the frame in which its
-  /// objects start.
+  /// Makes `scene` the active scene at once, with `ConfigP.loadSceneName` set as the router sets it, and runs the
+  /// frame in which its objects start.
   void open(const std::string& scene);
 
   /// Runs the input line by line. "frames N" runs N frames; any other line is "OBJECT OPERATION ARGUMENT": the
   /// call is made through the C interface (so the argument ends at a NUL byte, as a host's C text does) and
-  /// one frame runs. The argument is everything after the second space, verbatim. `accept` may refuse a call.
-  template <class Accept>
-  void run(std::string_view input, Accept&& accept);
-  void run(std::string_view input) {
-    run(input, [](const HostCall&) { return true; });
-  }
+  /// one frame runs. The argument is everything after the second space, verbatim. Stops when the budget is spent.
+  void run(std::string_view input);
 
   /// Queues one call and runs the frame that handles it.
   void call(const HostCall& call);
@@ -51,22 +47,5 @@ class HostCallSession {
   rs_module* module_ = nullptr;
   int framesRun_ = 0;
 };
-
-template <class Accept>
-void HostCallSession::run(std::string_view input, Accept&& accept) {
-  while (!input.empty() && framesRun_ < kMaxFrames) {
-    const std::size_t end = input.find('\n');
-    const std::string_view line = input.substr(0, end);
-    input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
-    HostCall hostCall;
-    long frameCount = 0;
-    if (!parse(line, hostCall, frameCount)) continue;
-    if (frameCount > 0) {
-      frames(frameCount);
-    } else if (accept(hostCall)) {
-      call(hostCall);
-    }
-  }
-}
 
 }  // namespace fuzz

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 namespace fuzz {
@@ -84,6 +85,15 @@ std::vector<std::string> LoopbackHttpServer::answersIn(std::string_view input) {
     if (end == std::string_view::npos) return answers;
     input.remove_prefix(end + kAnswerSeparator.size());
   }
+}
+
+LoopbackHttpServer& LoopbackHttpServer::shared() {
+  static LoopbackHttpServer server;
+  if (!server.listening()) {
+    std::fprintf(stderr, "no loopback port to serve HTTP answers on\n");
+    std::abort();
+  }
+  return server;
 }
 
 LoopbackHttpServer::LoopbackHttpServer() {

@@ -21,6 +21,10 @@ class LoopbackHttpServer {
   /// The answers an input holds, split at kAnswerSeparator.
   static std::vector<std::string> answersIn(std::string_view input);
 
+  /// The process's server, started on first use. Without a free loopback port the process stops with a message:
+  /// a target that cannot serve its answers tests nothing.
+  static LoopbackHttpServer& shared();
+
   /// Listens on 127.0.0.1 at a free port. Also stops libcurl from using a proxy named in the environment.
   LoopbackHttpServer();
   ~LoopbackHttpServer();
