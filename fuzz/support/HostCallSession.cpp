@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 #include "bridge/ConfigP.h"
 #include "platform/Engine.h"
@@ -31,7 +33,12 @@ HostCallSession::HostCallSession() {
   settings.api_base_url = isolated.apiBaseUrl.c_str();
   settings.room_base_url = isolated.roomBaseUrl.c_str();
   module_ = rs_module_create(&settings);
-  if (module_ != nullptr) rs_module_set_host_callback(module_, ignoreMessage, nullptr);
+  if (module_ == nullptr) {
+    // Every input would test nothing.
+    std::fprintf(stderr, "the module could not be created\n");
+    std::abort();
+  }
+  rs_module_set_host_callback(module_, ignoreMessage, nullptr);
 }
 
 HostCallSession::~HostCallSession() {
@@ -40,7 +47,6 @@ HostCallSession::~HostCallSession() {
 }
 
 void HostCallSession::open(const std::string& scene) {
-  if (module_ == nullptr) return;
   ConfigP::loadSceneName = scene;
   rs::Engine::get().activateScene(scene);
   frames(1);
@@ -79,13 +85,11 @@ void HostCallSession::run(std::string_view input) {
 }
 
 void HostCallSession::call(const HostCall& call) {
-  if (module_ == nullptr) return;
   rs_module_call(module_, call.object.c_str(), call.operation.c_str(), call.argument.c_str());
   frames(1);
 }
 
 void HostCallSession::frames(long count) {
-  if (module_ == nullptr) return;
   for (long i = 0; i < count && framesRun_ < kMaxFrames; ++i, ++framesRun_) rs_module_frame(module_);
 }
 
