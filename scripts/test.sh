@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every test twice: once optimised, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer. In between, the optimised build is installed into a scratch
-# prefix and the C host example is built against the installed package and run.
+# prefix and the C host example is built against the installed package and run. Last, every fuzz target runs for
+# a minute in its own clang tree (all at once); a finding fails the command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -37,3 +38,5 @@ scripts/setup.sh build/sanitize -DRIDESCENE_WERROR=ON -DRIDESCENE_SANITIZE=ON -D
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs"
+
+bash scripts/fuzz.sh 60
