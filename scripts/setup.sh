@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 packages=(g++ cmake ninja-build pkg-config libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libboost-dev
   libssl-dev libsqlite3-dev libstb-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev ca-certificates
   openssl libsdl2-dev libegl-dev libopengl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libfreetype-dev
-  libharfbuzz-dev fonts-noto-cjk xvfb xauth)
+  libharfbuzz-dev fonts-noto-cjk xvfb xauth
+  libxml2-dev libxml2-utils)
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 
 missing=()
