@@ -185,8 +185,9 @@ std::vector<WorkoutCheckpointStore::Found> WorkoutCheckpointStore::waiting() con
 // Reads the checkpoint's points into `points`; what is wrong with them, or empty.
 std::string WorkoutCheckpointStore::problemOfPoints(std::int64_t id, std::vector<TrackPoint>& points) const {
   auto select = db_.prepare(
-      "SELECT second, metres, speed, cadence, heart FROM workout_checkpoint_point WHERE checkpoint_id = ?1 "
-      "ORDER BY second");
+      "SELECT second, metres, speed, cadence, heart, typeof(second) = 'integer' AND typeof(cadence) = 'integer' AND "
+      "typeof(heart) = 'integer' AND typeof(metres) IN ('real', 'integer') AND typeof(speed) IN ('real', 'integer') "
+      "FROM workout_checkpoint_point WHERE checkpoint_id = ?1 ORDER BY second");
   if (!select.bind(1, id)) return "its track could not be read";
   while (select.step()) {
     const std::int64_t second = select.columnInt(0);
@@ -194,8 +195,9 @@ std::string WorkoutCheckpointStore::problemOfPoints(std::int64_t id, std::vector
     const double speed = select.columnDouble(2);
     const std::int64_t cadence = select.columnInt(3);
     const std::int64_t heart = select.columnInt(4);
-    if (second < 0 || second > kMaxSecond || !sane(metres) || !sane(speed) || cadence < 0 || cadence > 255 ||
-        heart < 0 || heart > 255 || select.columnIsNull(1) || select.columnIsNull(2))
+    const bool numbers = select.columnInt(5) == 1;
+    if (!numbers || second < 0 || second > kMaxSecond || !sane(metres) || !sane(speed) || cadence < 0 ||
+        cadence > 255 || heart < 0 || heart > 255)
       return "a damaged track point at second " + std::to_string(second);
     points.push_back({static_cast<std::int32_t>(second), static_cast<float>(metres), static_cast<float>(speed),
                       static_cast<std::uint8_t>(cadence), static_cast<std::uint8_t>(heart)});
