@@ -199,8 +199,10 @@ std::string foldLog(const std::filesystem::path& file) {
   int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(db, Database::busyTimeoutMs);
-    rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // A connection learns that the file keeps a log only once it has read it.
+    rc = stepQuietly(db, "SELECT count(*) FROM sqlite_schema");
   }
+  if (rc == SQLITE_OK) rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   std::string error = rc == SQLITE_OK ? std::string() : errorText(db);
   sqlite3_close_v2(db);
   return error;
