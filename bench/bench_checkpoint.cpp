@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTempDir.h"
 #include "Module.h"
 #include "bridge/ConfigP.h"
 #include "workout/TcxFile.h"
@@ -18,22 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "ridescene-bench-checkpoint-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 constexpr int kHour = 3600;
 
@@ -80,7 +65,7 @@ Costs checkpointsOfAnHour() {
 }
 
 void BM_CheckpointsOfAnHourOfRiding(benchmark::State& state) {
-  TempDir dir;
+  BenchTempDir dir;
   ModuleSettings settings;
   settings.dataDir = dir.path().string();
   Module module(settings);
@@ -118,7 +103,7 @@ WorkoutSnapshot anHourOfRiding() {
 }
 
 void BM_TrainingFileOfAnHour(benchmark::State& state) {
-  TempDir dir;
+  BenchTempDir dir;
   const WorkoutSnapshot hour = anHourOfRiding();
   const std::time_t start = *TcxFile::parseLocalTime(hour.record.startTime);
   const fs::path file = dir.path() / "hour.tcx";

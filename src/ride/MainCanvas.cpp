@@ -208,13 +208,12 @@ void MainCanvas::hideAllElements() {
 
 void MainCanvas::showGameEndPank() { setActive(endPanelRank, true); }
 
-// The ride stays frozen and keeps no record.
+// The ride stays frozen; the machine's stop may still end it with its record, so its checkpoint stays.
 void MainCanvas::showSignalToast() {
   signalBreak = true;
   hideAllElements();
   cancelTime();
   isEndGame = true;
-  session.discard();
 }
 
 void MainCanvas::showExitGame() {

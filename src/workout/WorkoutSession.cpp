@@ -99,7 +99,7 @@ WorkoutSnapshot WorkoutSession::snapshot(const SportRecord& record, bool kept) c
 }
 
 void WorkoutSession::checkpoint(const RecordDraft& draft) {
-  if (ended_ || !WorkoutRecovery::enabled()) return;
+  if (ended() || !WorkoutRecovery::enabled()) return;
   WorkoutCheckpointStore* store = SportDataUploader::checkpoints();
   if (!store) return;
   const std::span<const TrackPoint> fresh(points_.data() + savedPoints_, points_.size() - savedPoints_);
@@ -126,8 +126,8 @@ void WorkoutSession::end(const SportRecord& record) {
 }
 
 void WorkoutSession::discard() {
-  if (ended_) return;
-  ended_ = true;
+  if (ended()) return;
+  discarded_ = true;
   if (checkpointId_ == 0) return;
   if (WorkoutCheckpointStore* store = SportDataUploader::checkpoints()) store->remove(checkpointId_);
   checkpointId_ = 0;

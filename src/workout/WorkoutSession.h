@@ -15,8 +15,9 @@
 //     activity has the 0.5 rule; always true for one that uploads whatever the distance).
 //  2. When the workout ends with a record: `session.end(record)` instead of RecordSummary::post: it posts the
 //     record, replaces the checkpoint by the stored record in one transaction, and writes the training file.
-//  3. When it ends without one, by the activity's own rule (below 0.5, signal lost, the user leaving without a
-//     record): `session.discard()`, which removes the checkpoint.
+//  3. When it ends without one, by the activity's own rule (below 0.5, the user leaving without a record):
+//     `session.discard()`, which removes the checkpoint. A record the HUD still hands over later goes out all the
+//     same (`end` after `discard` posts it; only its checkpoint is gone).
 //  A workout left without either (the scene changed under it, the module closed) keeps its checkpoint: the next
 //  module completes it as `recordDraft()` last said (WorkoutRecovery). Activities that keep no record (the fishing
 //  game, the head-to-head race) call none of this and keep no checkpoint.
@@ -101,10 +102,10 @@ class WorkoutSession {
   /// The workout ends with `record`: hands it to the upload, which stores it in place of the checkpoint, and
   /// writes its training file. Once per workout; later ends and checkpoints do nothing.
   void end(const SportRecord& record);
-  /// The workout ends without a record by the activity's rule: its checkpoint goes. Later calls do nothing.
+  /// The workout ends without a record by the activity's rule: its checkpoint goes, and no other is written.
   void discard();
   /// Whether `end` or `discard` ran.
-  bool ended() const { return ended_; }
+  bool ended() const { return ended_ || discarded_; }
   /// The id of the workout's checkpoint in the store; 0 while it has none.
   std::int64_t checkpointId() const { return checkpointId_; }
 
@@ -126,4 +127,5 @@ class WorkoutSession {
   std::int64_t checkpointId_ = 0;
   bool checkpointFailing_ = false;
   bool ended_ = false;
+  bool discarded_ = false;
 };

@@ -198,7 +198,9 @@ TEST(RideWorkoutScript, ARideKeepsItsCheckpointUntilItsEndKeepsOrDiscardsItsReco
       {"unended", "0.3", "", true},
       {"exit below 0.5", "0.3", "40 click showExitGame\n41 click exitScence\n", false},
       {"exit from 0.5", "0.6", "40 click showExitGame\n41 click exitScence\n", false},
-      {"signal lost", "0.6", "40 call movePlayer abortCountToScene\n", false},
+      {"signal lost", "0.6", "40 call movePlayer abortCountToScene\n", true},
+      {"signal lost, then the machine's stop", "0.6",
+       "40 call movePlayer abortCountToScene\n42 call AppToScene deviceStopSport 0,30,0.6,0,0,0,420,0,0,0\n", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,7 +214,7 @@ TEST(RideWorkoutScript, ARideKeepsItsCheckpointUntilItsEndKeepsOrDiscardsItsReco
     const Json checkpoint = checkpointIn(data);
     EXPECT_EQ(checkpoint.is_object(), c.checkpointLeft) << checkpoint.dump();
     if (checkpoint.is_object()) {
-      EXPECT_EQ(checkpoint["kept"], false) << "below 0.5 the ride keeps no record";
+      EXPECT_EQ(checkpoint["kept"], std::string(c.distance) == "0.6") << "below 0.5 the ride keeps no record";
       EXPECT_EQ(checkpoint["record"]["sumMileage"], c.distance);
       EXPECT_EQ(checkpoint["scene"], "bike1");
       EXPECT_EQ(checkpoint["sport"], "Biking");

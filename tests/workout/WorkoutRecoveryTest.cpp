@@ -142,13 +142,22 @@ TEST_F(WorkoutRecoveryTest, AnEndedOrDiscardedWorkoutLeavesNothingToRecover) {
   EXPECT_EQ(rs::test::TcxDocument(TcxExports::newestFile()).all("//t:Trackpoint").size(), 31u);
 
   WorkoutSession discarded;
-  ride(discarded, 21);
+  const auto draft = ride(discarded, 21);
   ASSERT_EQ(checkpoints(), 1u);
   discarded.discard();
   EXPECT_EQ(checkpoints(), 0u);
+  discarded.checkpoint(draft);
+  EXPECT_EQ(checkpoints(), 0u) << "a discarded workout keeps no checkpoint";
 
   restart(unreachableApi());
   EXPECT_EQ(stored("555").size(), 1u);
+
+  // A record its HUD hands over after all still goes out.
+  WorkoutSession late;
+  const auto lateDraft = ride(late, 21);
+  late.discard();
+  late.end(lateDraft.record);
+  EXPECT_EQ(stored("555").size(), 2u);
 }
 
 TEST_F(WorkoutRecoveryTest, TurnedOffNoCheckpointIsKeptAndThoseFoundWaitForALaterStart) {
