@@ -6,28 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchTempDir.h"
 #include "bridge/WorkoutRecordStore.h"
 #include "platform/Database.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "ridescene-bench-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // A 30-minute ride: 180 ten-second samples in each list.
 WorkoutRecordStore::Fields rideRecord() {
@@ -49,7 +34,7 @@ WorkoutRecordStore::Fields rideRecord() {
 }
 
 void BM_AddAndRemoveOneRecord(benchmark::State& state) {
-  TempDir dir;
+  BenchTempDir dir;
   rs::Database db(rs::Database::fileIn(dir.path()));
   if (!db.persistent()) {
     state.SkipWithError("the store file could not be opened");
@@ -69,7 +54,7 @@ BENCHMARK(BM_AddAndRemoveOneRecord)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 // How long opening waits on a file that another connection holds locked before it falls back to memory.
 void BM_OpenLockedFile(benchmark::State& state) {
-  TempDir dir;
+  BenchTempDir dir;
   const fs::path file = rs::Database::fileIn(dir.path());
   { rs::Database create(file); }
   sqlite3* other = nullptr;

@@ -24,6 +24,8 @@
 #include "race/RaceScenes.h"
 #include "ride/RideScenes.h"
 #include "videoride/VideoRideScenes.h"
+#include "workout/TcxExports.h"
+#include "workout/WorkoutRecovery.h"
 
 namespace {
 
@@ -86,11 +88,14 @@ Module::Module(const ModuleSettings& settings) {
   useCaFile(settings.caFile);
   registerScenes();
   SportDataUploader::open(settings.dataDir);
+  TcxExports::open(settings.dataDir, settings.tellTcxFiles);
+  WorkoutRecovery::open(settings.recoverWorkouts);
   engine_->activateScene("loading");
 }
 
 Module::~Module() {
   SportDataUploader::close();
+  TcxExports::close();
   engine_.reset();
   rs::HostChannel::setSink(nullptr);
   rs::Log::reset();
@@ -116,3 +121,4 @@ void Module::frame() { engine_->frame(); }
 void Module::runUntil(double seconds) { engine_->runUntil(seconds); }
 double Module::time() const { return engine_->time(); }
 const std::string& Module::activeScene() const { return engine_->activeScene().name(); }
+const std::string& Module::newestTcxFile() { return TcxExports::newestFile(); }

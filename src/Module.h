@@ -25,6 +25,10 @@ struct ModuleSettings {
   /// Folder of the text resources; empty: the installed share/ridescene of an installed module, the source tree's
   /// data/ of one used from its build tree.
   std::string resourceDir;
+  /// Whether workouts keep checkpoints and the module completes, when it is built, those a run left unended.
+  bool recoverWorkouts = true;
+  /// Whether each training file written is also told to the host ("tcxFile@" and its path).
+  bool tellTcxFiles = false;
 };
 
 class Module {
@@ -50,6 +54,8 @@ class Module {
   double time() const;
   /// Name of the active scene; "loading" from creation until the first scene change.
   const std::string& activeScene() const;
+  /// Full path of the newest training file this module finished writing; empty before the first.
+  static const std::string& newestTcxFile();
   rs::Engine& engine() { return *engine_; }
 
  private:

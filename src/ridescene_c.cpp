@@ -12,6 +12,7 @@ struct rs_module {
   std::unique_ptr<Module> module;
   rs_host_message_fn callback = nullptr;
   void* user = nullptr;
+  std::string tcxFile;  // what rs_module_tcx_file last returned
 };
 
 namespace {
@@ -35,7 +36,7 @@ extern "C" {
 
 void rs_settings_default(rs_settings* settings) {
   if (!settings) return;
-  *settings = rs_settings{".", nullptr, nullptr, 1, 60, nullptr, nullptr};
+  *settings = rs_settings{".", nullptr, nullptr, 1, 60, nullptr, nullptr, 0, 0};
 }
 
 rs_module* rs_module_create(const rs_settings* settings) {
@@ -52,6 +53,8 @@ rs_module* rs_module_create(const rs_settings* settings) {
     ms.framesPerSecond = s.frames_per_second > 0 ? s.frames_per_second : 60;
     ms.resourceDir = text(s.resource_dir);
     ms.caFile = text(s.ca_file);
+    ms.recoverWorkouts = s.no_recovery == 0;
+    ms.tellTcxFiles = s.tell_tcx_files != 0;
     auto handle = std::make_unique<rs_module>();
     handle->module = std::make_unique<Module>(ms);
     return handle.release();
@@ -94,5 +97,11 @@ void rs_module_run_until(rs_module* module, double seconds) {
 }
 
 double rs_module_time(const rs_module* module) { return module ? module->module->time() : 0.0; }
+
+const char* rs_module_tcx_file(rs_module* module) {
+  if (!module) return nullptr;
+  module->tcxFile = Module::newestTcxFile();
+  return module->tcxFile.empty() ? nullptr : module->tcxFile.c_str();
+}
 
 }  // extern "C"

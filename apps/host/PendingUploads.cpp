@@ -6,8 +6,11 @@
 #include "bridge/SportDataUploader.h"
 #include "platform/Engine.h"
 #include "platform/NetworkService.h"
+#include "workout/TcxExports.h"
 
 void deliverPendingUploads(double wallSeconds) {
+  TcxExports::finishWriting();
+  rs::Engine::get().network().poll();
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
   while (SportDataUploader::inFlight() > 0 && std::chrono::steady_clock::now() < until) {
     rs::Engine::get().network().poll();

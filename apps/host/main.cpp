@@ -33,6 +33,8 @@ struct CommonOptions {
   std::string roomUrl = fromEnvironment("RIDESCENE_ROOM_URL", "");
   std::string resourceDir = fromEnvironment("RIDESCENE_RESOURCE_DIR", "");
   std::string caFile = fromEnvironment("RIDESCENE_CA_FILE", "");
+  bool noRecovery = fromEnvironment("RIDESCENE_NO_RECOVERY", "0") != "0";
+  bool tellTcxFiles = fromEnvironment("RIDESCENE_TELL_TCX_FILES", "0") != "0";
   bool log = false;
   std::vector<std::string> snapshotEvery;
   std::string snapshotSize = "1280x720";
@@ -48,6 +50,8 @@ void addCommon(CLI::App& app, CommonOptions& o) {
   app.add_option("--room-url", o.roomUrl, "root of the room server");
   app.add_option("--resource-dir", o.resourceDir, "folder of the module's text resources (the data/ folder)");
   app.add_option("--ca-file", o.caFile, "PEM bundle of certificate authorities trusted for HTTPS besides the system's");
+  app.add_flag("--no-recovery", o.noRecovery, "keep no workout checkpoints and recover none a killed run left");
+  app.add_flag("--tell-tcx-files", o.tellTcxFiles, "tell each training file written as the host message tcxFile@PATH");
   app.add_flag("--log", o.log, "copy log lines to standard error");
   app.add_option("--snapshot-every", o.snapshotEvery, "write a PNG of the frame every S seconds of module clock into DIR")
       ->expected(2)
@@ -87,6 +91,8 @@ ModuleSettings settingsFrom(const CommonOptions& o) {
   s.framesPerSecond = o.fps;
   s.resourceDir = o.resourceDir;
   s.caFile = o.caFile;
+  s.recoverWorkouts = !o.noRecovery;
+  s.tellTcxFiles = o.tellTcxFiles;
   return s;
 }
 

@@ -35,6 +35,16 @@ typedef struct rs_settings {
    * does not exist is logged as an error. Added after the fields above: a host that fills the struct with
    * rs_settings_default first, as its code did before the field existed, leaves it NULL. */
   const char* ca_file;
+  /* Nonzero: the module does not recover workouts. By default (0) every running workout keeps a checkpoint in the
+   * store at each ten-second sample, and a module created after a run that did not end its workout (the app
+   * killed, a crash) completes it as the workout's own end would have at its last checkpoint: its record is stored
+   * and sent with the other stored workouts of its own account, and its training file is written. With recovery
+   * off no checkpoint is kept, and those found stay for a later module that recovers them. */
+  int no_recovery;
+  /* Nonzero: each training file the module finishes writing is also told to the host as the message
+   * "tcxFile@<full path>" (see rs_module_tcx_file); 0: no such message. Both fields come after those above: a host
+   * that fills the struct with rs_settings_default, or zeroes it, gets recovery on and no file messages. */
+  int tell_tcx_files;
 } rs_settings;
 
 /* Fills `settings` with the defaults. */
@@ -63,6 +73,13 @@ void rs_module_run_until(rs_module* module, double seconds);
 
 /* The module clock, in seconds since creation. */
 double rs_module_time(const rs_module* module);
+
+/* Every workout that ends with a record, and every one the module recovers, is written as a Training Center
+ * (TCX) file in the folder "exports" of the data folder, named by its start time and account
+ * ("2026-12-29_10-00-00_10086.tcx"), without holding up a frame. This returns the full path of the newest file
+ * the module finished writing (a host may share it), or NULL before the first. The text is the module's and stays
+ * valid until the next call of any rs_module function. */
+const char* rs_module_tcx_file(rs_module* module);
 
 #ifdef __cplusplus
 }

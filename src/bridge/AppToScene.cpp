@@ -161,6 +161,8 @@ void AppToScene::tellBleChangeDrag(const std::string& drag) {
   rs::HostChannel::send("changeDrag@" + std::to_string(level));
 }
 
+void AppToScene::tellTcxFile(const std::string& path) { rs::HostChannel::send("tcxFile@" + path); }
+
 void AppToScene::tellAppBack() {
   isObtainSceneType = false;
   BridgeHooks::runBackToApp();

@@ -53,6 +53,8 @@ class AppToScene : public rs::Behaviour<AppToScene> {
   /// "changeDrag@" and the level; a level that is not a whole number from 0 to 100 is logged and not sent.
   static void tellBleChangeDrag(const std::string& drag);
   static void tellAppBack();
+  /// "tcxFile@" and the full path of a workout's training file that has just been written.
+  static void tellTcxFile(const std::string& path);
 
  private:
   static std::map<std::string, Handler>& handlers();

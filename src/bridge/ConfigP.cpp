@@ -75,9 +75,13 @@ std::vector<std::pair<std::string, std::string>> Config::fields() {
           {"Config.saveUserSportData", saveUserSportData}};
 }
 
-void Config::postSportData(const SportRecord& r) {
+void Config::postSportData(const SportRecord& r, std::int64_t endsCheckpoint) {
+  SportDataUploader::submit(sportForm(r, ConfigP::accountId), endsCheckpoint);
+}
+
+std::vector<std::pair<std::string, std::string>> Config::sportForm(const SportRecord& r, const std::string& accountId) {
   // The wire order: "sumDuration" comes before "sumCalorie" although the record runs the other way.
-  SportDataUploader::Form form = {{"accountId", ConfigP::accountId}, {"startTime", r.startTime},
+  SportDataUploader::Form form = {{"accountId", accountId},         {"startTime", r.startTime},
                                   {"sumMileage", r.sumMileage},     {"sumDuration", r.sumDuration},
                                   {"sumCalorie", r.sumCalorie},     {"deviceType", r.deviceType},
                                   {"turns", r.turns},               {"paceList", r.paceList},
@@ -86,5 +90,5 @@ void Config::postSportData(const SportRecord& r) {
     form.emplace_back("heartList", r.heartList);
     form.emplace_back("maxHeart", std::to_string(r.maxHeart));
   }
-  SportDataUploader::submit(form);
+  return form;
 }

@@ -1,6 +1,7 @@
 // State that outlives scenes: who the user is, which scene is loaded, display units, room identity.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,5 +67,9 @@ class Config {
   static std::vector<std::pair<std::string, std::string>> fields();
 
   /// Uploads a finished workout: stores it, then posts it with the signed-in user's token; returns at once.
-  static void postSportData(const SportRecord& record);
+  /// `endsCheckpoint` (not 0) is the workout's checkpoint, removed as its record is stored.
+  static void postSportData(const SportRecord& record, std::int64_t endsCheckpoint = 0);
+  /// The upload's form of `record` under `accountId`, fields in the wire order; heart data only above 50.
+  static std::vector<std::pair<std::string, std::string>> sportForm(const SportRecord& record,
+                                                                    const std::string& accountId);
 };

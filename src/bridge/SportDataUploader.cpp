@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "bridge/ConfigP.h"
+#include "bridge/WorkoutCheckpointStore.h"
 #include "bridge/WorkoutRecordStore.h"
 #include "bridge/webRequest.h"
 #include "platform/Database.h"
@@ -32,6 +33,7 @@ struct Uploads {
   std::string dataDir;
   std::unique_ptr<rs::Database> database;
   std::unique_ptr<WorkoutRecordStore> store;
+  std::unique_ptr<WorkoutCheckpointStore> checkpoints;
   std::unique_ptr<rs::HttpClient> client;
   std::uint64_t era = 0;                         // new with every open and every move into the file
   std::map<std::int64_t, std::int64_t> movedIds;  // ids of the era before the move -> ids in the file
@@ -171,11 +173,21 @@ void keepInFileIfPossible() {
     if (u.store->isInFlight(records[i].id)) store->markInFlight((*ids)[i]);
   }
   u.store = std::move(store);
+  u.checkpoints = std::make_unique<WorkoutCheckpointStore>(*database);
   u.database = std::move(database);
   u.movedIds = std::move(moved);
   ++u.era;
   rs::Log::info("数据库恢复可用: workouts are kept in " + u.database->file().string() + " again, " +
                 std::to_string(records.size()) + " moved from memory");
+}
+
+// The removal of checkpoint `id` inside the transaction that stores its workout's record; nothing for 0.
+WorkoutRecordStore::AlsoWithin removing(std::int64_t id) {
+  if (id == 0) return {};
+  return [id] {
+    auto& u = uploads();
+    return u.checkpoints && u.checkpoints->removeWithin(id);
+  };
 }
 
 // What a closing run leaves undone goes to the log: delivered records the next run may send once more, and
@@ -203,6 +215,7 @@ void SportDataUploader::open(const std::string& dataDir) {
   u.dataDir = dataDir;
   u.database = std::make_unique<rs::Database>(rs::Database::fileIn(dataDir));
   u.store = std::make_unique<WorkoutRecordStore>(*u.database);
+  u.checkpoints = std::make_unique<WorkoutCheckpointStore>(*u.database);
   u.client = std::make_unique<rs::HttpClient>();
   u.movedIds.clear();
   u.removalScheduled = false;
@@ -215,20 +228,29 @@ void SportDataUploader::close() {
   u.client.reset();
   if (u.store) reportUnsettled();
   u.store.reset();
+  u.checkpoints.reset();
   u.database.reset();
   ++u.era;
 }
 
-void SportDataUploader::submit(const Form& form) {
+void SportDataUploader::submit(const Form& form, std::int64_t endsCheckpoint) {
   auto& u = uploads();
   if (!u.store) return;
   keepInFileIfPossible();
   const std::string accountId = ConfigP::accountId;
-  const auto id = u.store->add(accountId, form);
+  const auto id = u.store->add(accountId, form, removing(endsCheckpoint));
   if (!id) {
-    // Not stored (logged by the store): the workout still goes out, it just cannot wait for a later try.
-    post(form, [startTime = startTimeOf(form)](bool delivered) {
-      if (!delivered) logLost(startTime, "could not be stored and was not delivered");
+    // Not stored (logged by the store): the workout still goes out, it just cannot wait for a later try. Its
+    // checkpoint stays until it is delivered: the next run would recover it otherwise.
+    post(form, [startTime = startTimeOf(form), endsCheckpoint, era = u.era](bool delivered) {
+      if (!delivered) {
+        if (endsCheckpoint == 0) logLost(startTime, "could not be stored and was not delivered");
+        else rs::Log::error("运动记录未保存: the workout of " + startTime +
+                            " was neither stored nor delivered; its checkpoint is recovered at the next start");
+        return;
+      }
+      auto& u = uploads();
+      if (endsCheckpoint != 0 && u.era == era && u.checkpoints) u.checkpoints->remove(endsCheckpoint);
     });
     return;
   }
@@ -239,6 +261,17 @@ void SportDataUploader::submit(const Form& form) {
   sendStored(*id, form, [accountId, fresh](bool delivered) {
     if (!delivered && ConfigP::accountId == accountId) sendPending(accountId, fresh);
   });
+}
+
+bool SportDataUploader::keep(const std::string& accountId, const Form& form, std::int64_t endsCheckpoint) {
+  auto& u = uploads();
+  if (!u.store) return false;
+  return u.store->add(accountId, form, removing(endsCheckpoint)).has_value();
+}
+
+WorkoutCheckpointStore* SportDataUploader::checkpoints() {
+  auto& u = uploads();
+  return u.database && u.database->persistent() ? u.checkpoints.get() : nullptr;
 }
 
 void SportDataUploader::uploadLocalData() { sendPending(ConfigP::accountId); }

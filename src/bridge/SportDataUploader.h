@@ -12,6 +12,7 @@ namespace rs {
 class Database;
 struct HttpResponse;
 }
+class WorkoutCheckpointStore;
 
 class SportDataUploader {
  public:
@@ -26,8 +27,17 @@ class SportDataUploader {
 
   /// Stores the workout of the signed-in account, then posts it; on failure sends that account's older records.
   /// A store in memory is first tried again in the file. A workout that can be neither stored nor delivered is
-  /// logged as lost with its start time.
-  static void submit(const Form& form);
+  /// logged as lost with its start time. `endsCheckpoint` (not 0) names the workout's checkpoint, removed in the
+  /// same transaction that stores the record; when the record cannot be stored the checkpoint stays, until the
+  /// post delivers the workout.
+  static void submit(const Form& form, std::int64_t endsCheckpoint = 0);
+  /// Stores a workout of `accountId` without posting it (one recovered after a run that did not end it): it goes
+  /// with that account's other stored records. `endsCheckpoint` as for `submit`. False when it could not be stored
+  /// (logged), and then the checkpoint stays.
+  static bool keep(const std::string& accountId, const Form& form, std::int64_t endsCheckpoint = 0);
+  /// The checkpoints of running workouts, in the same store file; null while the uploader is closed or the store
+  /// is in memory (a checkpoint there would be lost with the run it is meant to outlive).
+  static WorkoutCheckpointStore* checkpoints();
   /// Sends the stored records of the signed-in account, one after the other, oldest first.
   static void uploadLocalData();
 

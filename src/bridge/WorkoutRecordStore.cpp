@@ -26,7 +26,8 @@ constexpr const char* kTables =
 // by the database, and every later call then fails the same way.
 WorkoutRecordStore::WorkoutRecordStore(rs::Database& db) : db_(db) { db_.exec(kTables); }
 
-std::optional<std::vector<std::int64_t>> WorkoutRecordStore::addAll(const std::vector<StoredRecord>& records) {
+std::optional<std::vector<std::int64_t>> WorkoutRecordStore::addAll(const std::vector<StoredRecord>& records,
+                                                                     const AlsoWithin& also) {
   rs::Database::Transaction transaction(db_);
   const std::size_t keep = maxRecords - std::min(records.size(), maxRecords);
   if (!transaction.active() || !dropOldestBeyond(keep)) return std::nullopt;
@@ -36,12 +37,14 @@ std::optional<std::vector<std::int64_t>> WorkoutRecordStore::addAll(const std::v
     if (!id) return std::nullopt;
     ids.push_back(*id);
   }
+  if (also && !also()) return std::nullopt;
   if (!transaction.commit()) return std::nullopt;
   return ids;
 }
 
-std::optional<std::int64_t> WorkoutRecordStore::add(const std::string& accountId, const Fields& fields) {
-  const auto ids = addAll({{0, accountId, fields}});
+std::optional<std::int64_t> WorkoutRecordStore::add(const std::string& accountId, const Fields& fields,
+                                                    const AlsoWithin& also) {
+  const auto ids = addAll({{0, accountId, fields}}, also);
   // The cause is already logged; the fields themselves never reach the log.
   if (!ids) {
     rs::Log::error("运动记录保存失败: the workout was not stored");

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -34,13 +35,19 @@ class WorkoutRecordStore {
 
   explicit WorkoutRecordStore(rs::Database& db);
 
-  // Stores one workout of `accountId` with its form fields in one transaction; the new record's id, or nullopt
-  // when storing failed (logged). Past `maxRecords` the oldest record is dropped with an error line.
-  std::optional<std::int64_t> add(const std::string& accountId, const Fields& fields);
-  // Stores `records` (their accounts and fields; ids ignored) in one transaction, in order: the new ids in the
-  // same order, or nullopt with nothing stored when a write failed (logged). Past `maxRecords` the oldest records
-  // are dropped as by `add`.
-  std::optional<std::vector<std::int64_t>> addAll(const std::vector<StoredRecord>& records);
+  // Other writes of the same store file that must happen with a stored record or not at all (a workout's
+  // checkpoint removed as its record takes its place); false makes the whole transaction fail.
+  using AlsoWithin = std::function<bool()>;
+
+  // Stores one workout of `accountId` with its form fields in one transaction, with `also` inside it; the new
+  // record's id, or nullopt when storing failed (logged). Past `maxRecords` the oldest record is dropped with an
+  // error line.
+  std::optional<std::int64_t> add(const std::string& accountId, const Fields& fields, const AlsoWithin& also = {});
+  // Stores `records` (their accounts and fields; ids ignored) in one transaction, in order, with `also` inside
+  // it: the new ids in the same order, or nullopt with nothing stored when a write failed (logged). Past
+  // `maxRecords` the oldest records are dropped as by `add`.
+  std::optional<std::vector<std::int64_t>> addAll(const std::vector<StoredRecord>& records,
+                                                  const AlsoWithin& also = {});
   // Removes the record `id` (its post succeeded) and ends its in-flight mark; false when there was none or the
   // write failed.
   bool remove(std::int64_t id);

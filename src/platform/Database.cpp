@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -119,6 +120,13 @@ bool Database::Statement::reset() {
   return sqlite3_clear_bindings(stmt_) == SQLITE_OK;
 }
 
+bool Database::Statement::bind(int index, double value) {
+  if (!stmt_) return false;
+  if (sqlite3_bind_double(stmt_, index, value) == SQLITE_OK) return true;
+  logFailure(db_);
+  return false;
+}
+
 std::string Database::Statement::columnText(int column) const {
   if (!stmt_) return {};
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
@@ -130,13 +138,22 @@ std::int64_t Database::Statement::columnInt(int column) const {
   return stmt_ ? sqlite3_column_int64(stmt_, column) : 0;
 }
 
+double Database::Statement::columnDouble(int column) const {
+  return stmt_ ? sqlite3_column_double(stmt_, column) : 0.0;
+}
+
 bool Database::Statement::columnIsNull(int column) const {
   return !stmt_ || sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
 // ---- Transaction ----
 
-Database::Transaction::Transaction(Database& db) : db_(db) { active_ = db_.exec("BEGIN IMMEDIATE"); }
+// The sync level is the connection's, set between transactions: a deferred one lowers it for its own commit only.
+Database::Transaction::Transaction(Database& db, Durability durability) : db_(db), durability_(durability) {
+  if (durability_ == Durability::Deferred && db_.db_) stepQuietly(db_.db_, "PRAGMA synchronous = NORMAL");
+  active_ = db_.exec("BEGIN IMMEDIATE");
+  if (!active_) restoreDurability();
+}
 
 Database::Transaction::~Transaction() {
   if (active_) rollback();
@@ -146,6 +163,7 @@ bool Database::Transaction::commit() {
   if (!active_) return false;
   if (db_.exec("COMMIT")) {
     active_ = false;
+    restoreDurability();
     return true;
   }
   rollback();
@@ -156,7 +174,69 @@ void Database::Transaction::rollback() {
   active_ = false;
   // SQLite may already have rolled back on its own after a full disk or an I/O error.
   if (db_.db_ && !sqlite3_get_autocommit(db_.db_)) stepQuietly(db_.db_, "ROLLBACK");
+  restoreDurability();
 }
+
+void Database::Transaction::restoreDurability() {
+  if (durability_ == Durability::Deferred && db_.db_) stepQuietly(db_.db_, "PRAGMA synchronous = FULL");
+}
+
+// ---- Folding the log ----
+
+// Shared with the fold running on the database's thread, which outlives no Database but may outlive a moment of it.
+struct Database::FoldState {
+  std::mutex mutex;
+  bool running = false;
+  std::string error;  // of the last fold that failed, until the main thread logs it
+};
+
+namespace {
+
+// On the database's thread, with a connection of its own: copies the log's pages into the store file and syncs
+// it, without waiting for readers or writers (a page still in use is left for the next fold).
+std::string foldLog(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(db, Database::busyTimeoutMs);
+    // A connection learns that the file keeps a log only once it has read it.
+    rc = stepQuietly(db, "SELECT count(*) FROM sqlite_schema");
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  std::string error = rc == SQLITE_OK ? std::string() : errorText(db);
+  sqlite3_close_v2(db);
+  return error;
+}
+
+}  // namespace
+
+int Database::afterCommit(void* self, sqlite3*, const char*, int pages) {
+  auto* database = static_cast<Database*>(self);
+  std::string failed;
+  {
+    std::lock_guard lock(database->fold_->mutex);
+    failed = std::exchange(database->fold_->error, std::string());
+  }
+  if (!failed.empty()) Log::error("数据库日志合并失败: " + failed);
+  if (pages >= foldPages) database->startFold();
+  return SQLITE_OK;
+}
+
+void Database::startFold() {
+  {
+    std::lock_guard lock(fold_->mutex);
+    if (fold_->running) return;
+    fold_->running = true;
+  }
+  folder_.post([state = fold_, file = file_] {
+    std::string error = foldLog(file);
+    std::lock_guard lock(state->mutex);
+    state->running = false;
+    state->error = std::move(error);
+  });
+}
+
+void Database::waitForFold() { folder_.drain(); }
 
 // ---- Database ----
 
@@ -190,7 +270,10 @@ Database::Database(const std::filesystem::path& file) : file_(file) {
   if (!openMemory()) Log::error("数据库无法打开: in-memory database: " + errorText(db_));
 }
 
-Database::~Database() { close(); }
+Database::~Database() {
+  folder_.drain();
+  close();
+}
 
 std::filesystem::path Database::fileIn(const std::filesystem::path& dataDir) { return dataDir / kFileName; }
 
@@ -262,6 +345,9 @@ Database::OpenResult Database::openFile(std::string& reason) {
   if (rc != SQLITE_OK) return failed(rc);
   rc = stepQuietly(db_, "PRAGMA foreign_keys = ON");
   if (rc != SQLITE_OK) return failed(rc);
+  // Replaces SQLite's own folding, which would run inside a commit on the main thread.
+  fold_ = std::make_shared<FoldState>();
+  sqlite3_wal_hook(db_, &Database::afterCommit, this);
   return createTables(reason);
 }
 

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/FileLock.h"
+#include "platform/WorkerThread.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -22,6 +24,15 @@ class Database {
   /// How long a statement waits for another connection's lock before it fails, in milliseconds: not at all, as
   /// the main thread never waits; a write that meets a lock fails and is retried later by its caller.
   static constexpr int busyTimeoutMs = 0;
+  /// Pages the write-ahead log of the store file may hold before they are folded into the file, on a thread of
+  /// the database's own: commits on the main thread never do that work (nor its disk syncs) themselves.
+  static constexpr int foldPages = 1000;
+
+  /// What a transaction's commit waits for. Full: the disk has the writes (a power cut keeps them). Deferred: the
+  /// operating system has them: they survive a killed or crashed process at once, and reach the disk within the
+  /// system's own write-back time, so a power cut may undo the last ones; the file stays whole either way. For
+  /// frequent small writes whose loss to a power cut costs only their newest state.
+  enum class Durability { Full, Deferred };
   /// Version of the tables this build creates, kept in the file's user_version.
   static constexpr int schemaVersion = 1;
 
@@ -41,6 +52,8 @@ class Database {
     bool bind(int index, std::string_view text);
     /// Binds an integer to the 1-based parameter `index`; false on failure (logged).
     bool bind(int index, std::int64_t value);
+    /// Binds a real number to the 1-based parameter `index` (a NaN binds NULL); false on failure (logged).
+    bool bind(int index, double value);
     /// Advances one row: true while a row is ready; false when done or failed (see `failed`).
     bool step();
     /// Runs the statement to its end; true when it completed (a failure is logged).
@@ -53,6 +66,8 @@ class Database {
     std::string columnText(int column) const;
     /// Integer of 0-based column `column` of the current row; 0 for NULL.
     std::int64_t columnInt(int column) const;
+    /// Real number of 0-based column `column` of the current row; 0 for NULL.
+    double columnDouble(int column) const;
     /// True when 0-based column `column` of the current row is NULL.
     bool columnIsNull(int column) const;
 
@@ -70,7 +85,7 @@ class Database {
   /// Borrows the Database: must not outlive it. Transactions do not nest.
   class Transaction {
    public:
-    explicit Transaction(Database& db);
+    explicit Transaction(Database& db, Durability durability = Durability::Full);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -82,8 +97,11 @@ class Database {
 
    private:
     void rollback();
+    /// Back to full durability after a deferred transaction ended.
+    void restoreDurability();
 
     Database& db_;
+    Durability durability_;
     bool active_ = false;
   };
 
@@ -117,6 +135,8 @@ class Database {
   std::int64_t lastInsertId() const;
   /// Rows changed by the last INSERT, UPDATE or DELETE.
   int changes() const;
+  /// Blocks until a fold of the log into the store file that is running has ended (tests, benchmarks).
+  void waitForFold();
   /// The raw connection for what the helpers do not cover; owned by this object, null if even memory failed.
   sqlite3* handle() { return db_; }
 
@@ -130,11 +150,19 @@ class Database {
   OpenResult createTables(std::string& reason);
   void close();
   bool moveAside(std::filesystem::path& aside);
+  /// After each commit, with the pages the log holds: starts a fold past `foldPages`, logs a failed one.
+  static int afterCommit(void* self, sqlite3* db, const char* name, int pages);
+  void startFold();
+
+  struct FoldState;
 
   FileLock lock_;  // held while the file is this connection's; released after the connection closes
   sqlite3* db_ = nullptr;
   std::filesystem::path file_;
   bool persistent_ = false;
+  std::shared_ptr<FoldState> fold_;
+  // Last: it ends (finishing a running fold) before the lock is released.
+  WorkerThread folder_;
 };
 
 }  // namespace rs

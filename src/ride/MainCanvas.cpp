@@ -164,8 +164,31 @@ void MainCanvas::formatTime(const std::string& _second) {
   show(time, WorkoutClock::hoursMinutesOf(s));
 }
 
+// The track's point, the ten-second sample and, with a new sample, the checkpoint.
 void MainCanvas::addDetailSportData(int second) {
-  session.offerSample(second, shown(playerSpeed), shown(cadence), shown(heartRateValue));
+  const rs::SceneObject* heartGroup = heartRate.get();
+  const std::string heart = heartGroup && heartGroup->activeSelf() ? shown(heartRateValue) : "0";
+  const auto unit = ConfigP::watchType == "1" ? WorkoutSession::DistanceUnit::Miles
+                                              : WorkoutSession::DistanceUnit::Kilometres;
+  session.offerPoint(second, {shown(playerSpeed), shown(distance), shown(cadence), heart}, unit);
+  if (!session.offerSample(second, shown(playerSpeed), shown(cadence), shown(heartRateValue))) return;
+  if (const auto draft = recordDraft()) session.checkpoint(*draft);
+}
+
+SportRecord MainCanvas::endRecord() const {
+  SportRecord sport = session.record();
+  sport.sumMileage = RecordSummary::mileageForUpload(shown(distance), ConfigP::watchType);
+  sport.sumCalorie = shown(calorie);
+  sport.deviceType = deviceTypeOf(activeSceneName());
+  return sport;
+}
+
+std::optional<WorkoutSession::RecordDraft> MainCanvas::recordDraft() const {
+  try {
+    return WorkoutSession::RecordDraft{endRecord(), ExitRule::keepsRecord(ExitRule::distanceOf(shown(distance)))};
+  } catch (const FormatError&) {
+    return std::nullopt;
+  }
 }
 
 void MainCanvas::changeRank(const std::vector<RankingClass>& rankingList) {
@@ -185,6 +208,7 @@ void MainCanvas::hideAllElements() {
 
 void MainCanvas::showGameEndPank() { setActive(endPanelRank, true); }
 
+// The ride stays frozen; the machine's stop may still end it with its record, so its checkpoint stays.
 void MainCanvas::showSignalToast() {
   signalBreak = true;
   hideAllElements();
@@ -215,7 +239,10 @@ void MainCanvas::exitScence() {
   showRecordPanal();
 }
 
+// Leaving without a record (below 0.5, or from the final ranking) ends the workout without one; after the record
+// panel the workout has already ended.
 void MainCanvas::goBackToApp() {
+  session.discard();
   if (MusicManager::Instance) MusicManager::Instance->stopPlayMusic();
   if (ConfigP::isVRModel) {
     rs::SceneManager::loadScene("loading");
@@ -237,12 +264,7 @@ void MainCanvas::showRecordPanal() {
   isEndGame = true;
   record.show();
   setActive(endPanelRank, false);
-
-  SportRecord sport = session.record();
-  sport.sumMileage = RecordSummary::mileageForUpload(shown(distance), ConfigP::watchType);
-  sport.sumCalorie = shown(calorie);
-  sport.deviceType = deviceTypeOf(activeSceneName());
-  RecordSummary::post(sport);
+  session.end(endRecord());
 }
 
 void MainCanvas::coachShowRecordPanal() {

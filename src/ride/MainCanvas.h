@@ -1,6 +1,7 @@
 // The scenery ride's HUD: live values, the workout clock, ten-second samples, rankings, exit, record panel.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,12 @@ class MainCanvas : public rs::Behaviour<MainCanvas> {
 
   /// Where the reading rules write: the live values, both sets of unit labels, the session and the clock.
   RecordTargets readingTargets();
+  /// The record the record panel would upload now: the session's part, the shown distance (in kilometres), the
+  /// shown calories and the scene's machine kind. Throws FormatError for a distance in miles that is no number.
+  SportRecord endRecord() const;
+  /// The ride's end as a checkpoint keeps it: `endRecord()`, kept by the 0.5 rule on the shown distance. Nothing
+  /// while the shown distance is no number.
+  std::optional<WorkoutSession::RecordDraft> recordDraft() const;
 
   // Called by the ride (movePlayer, playCtrl) and the host bridge.
   void beginTimeing();

@@ -18,10 +18,10 @@ std::string RecordSummary::mileageForUpload(const std::string& distanceText, con
   return kilometresOf(parseFloat(distanceText));
 }
 
-void RecordSummary::post(const SportRecord& r) {
+void RecordSummary::post(const SportRecord& r, std::int64_t endsCheckpoint) {
   if (upload) {
     upload(r);
     return;
   }
-  Config::postSportData(r);
+  Config::postSportData(r, endsCheckpoint);
 }

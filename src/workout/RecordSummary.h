@@ -1,6 +1,7 @@
 // The record panel's arithmetic and the workout record handed to the upload.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,7 @@ class RecordSummary {
 
   /// Where records go. Empty (the default) means `Config::postSportData`; tests put a recorder here.
   static inline std::function<void(const SportRecord&)> upload;
-  /// Hands `record` to the upload.
-  static void post(const SportRecord& record);
+  /// Hands `record` to the upload; `endsCheckpoint` (not 0) is the workout's checkpoint, which its stored record
+  /// replaces.
+  static void post(const SportRecord& record, std::int64_t endsCheckpoint = 0);
 };

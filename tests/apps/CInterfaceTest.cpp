@@ -1,7 +1,10 @@
 #include "ridescene/ridescene.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -9,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "bridge/ConfigP.h"
+#include "bridge/WorkoutCheckpointStore.h"
+#include "platform/Database.h"
 
 namespace {
 
@@ -112,6 +117,78 @@ TEST(CInterface, NullHandlesAreHarmless) {
   rs_settings_default(nullptr);
   EXPECT_EQ(rs_module_time(nullptr), 0.0);
   EXPECT_EQ(rs_module_call(nullptr, "a", "b", "c"), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A workout a killed run left in `dir`: its checkpoint, as its ride kept it at 30 s.
+void leaveUnendedWorkout(const std::string& dir) {
+  rs::Database db(rs::Database::fileIn(dir));
+  WorkoutCheckpointStore store(db);
+  WorkoutSnapshot s;
+  s.accountId = "5";
+  s.scene = "bike1";
+  s.sport = "Biking";
+  s.endTime = "2026-12-29 10:00:30";
+  s.record = {"2026-12-29 10:00:00", "0.6", "9", "1", "30", "88", "20,21,22", "70,71,72", "0,0,0", 0};
+  std::vector<TrackPoint> points;
+  for (int second = 1; second <= 30; ++second) points.push_back({second, 20.0f * second, 20.0f, 70, 0});
+  ASSERT_TRUE(store.save(0, s, points));
+}
+
+struct RecoveryRun {
+  std::vector<std::string> messages;
+  std::string tcxFile;
+  std::size_t checkpointsLeft = 0;
+};
+
+// A module made with `change` applied to the defaults, run until it has written a training file or 2 s passed.
+RecoveryRun runRecovery(const std::string& name, void (*change)(rs_settings&)) {
+  const std::string dir = (std::filesystem::temp_directory_path() / name).string();
+  std::filesystem::remove_all(dir);
+  leaveUnendedWorkout(dir);
+  rs_settings settings = settingsIn(dir);
+  change(settings);
+  RecoveryRun run;
+  rs_module* module = rs_module_create(&settings);
+  if (!module) return run;
+  Received received;
+  rs_module_set_host_callback(module, collect, &received);
+  EXPECT_EQ(rs_module_tcx_file(module), nullptr);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!rs_module_tcx_file(module) && std::chrono::steady_clock::now() < until) {
+    rs_module_frame(module);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (const char* file = rs_module_tcx_file(module)) run.tcxFile = file;
+  rs_module_destroy(module);
+  run.messages = received.messages;
+  rs::Database db(rs::Database::fileIn(dir));
+  run.checkpointsLeft = WorkoutCheckpointStore(db).count();
+  std::filesystem::remove_all(dir);
+  return run;
+}
+
+TEST(CInterface, TheHostLearnsWhereTheTrainingFileIsAndMayTurnRecoveryOff) {
+  rs_settings defaults;
+  rs_settings_default(&defaults);
+  EXPECT_EQ(defaults.no_recovery, 0);
+  EXPECT_EQ(defaults.tell_tcx_files, 0);
+
+  const RecoveryRun quiet = runRecovery("ridescene-c-recover", [](rs_settings&) {});
+  EXPECT_EQ(quiet.checkpointsLeft, 0u);
+  EXPECT_TRUE(quiet.tcxFile.ends_with("/exports/2026-12-29_10-00-00_5.tcx")) << quiet.tcxFile;
+  for (const auto& m : quiet.messages) EXPECT_FALSE(m.starts_with("tcxFile@")) << "not asked for";
+
+  const RecoveryRun told = runRecovery("ridescene-c-recover-told", [](rs_settings& s) { s.tell_tcx_files = 1; });
+  ASSERT_FALSE(told.tcxFile.empty());
+  EXPECT_EQ(std::count(told.messages.begin(), told.messages.end(), "tcxFile@" + told.tcxFile), 1);
+
+  const RecoveryRun off = runRecovery("ridescene-c-recover-off", [](rs_settings& s) { s.no_recovery = 1; });
+  EXPECT_TRUE(off.tcxFile.empty());
+  EXPECT_EQ(off.checkpointsLeft, 1u);
 }
 
 }  // namespace

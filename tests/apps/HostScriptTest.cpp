@@ -2,10 +2,12 @@
 
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "bridge/WorkoutCheckpointStore.h"
 #include "bridge/WorkoutRecordStore.h"
 #include "platform/Database.h"
 #include "support/HostRun.h"
@@ -93,6 +95,36 @@ TEST(HostScript, TheResourceFolderComesFromTheFlagElseTheEnvironmentElseTheSourc
           << run.standardError;
     else
       EXPECT_EQ(run.standardError.find("text resources not found"), std::string::npos) << run.standardError;
+  }
+}
+
+TEST(HostScript, RecoveryIsTurnedOffByTheFlagElseTheEnvironment) {
+  const struct {
+    bool flag;
+    const char* environment;
+    bool recovers;
+  } cases[] = {{false, nullptr, true}, {true, nullptr, false}, {false, "1", false}, {false, "0", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.flag ? "flag " : "") + (c.environment ? c.environment : "-"));
+    const auto data = std::filesystem::temp_directory_path() / ("ridescene-recovery-flag-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    {
+      rs::Database db(rs::Database::fileIn(data));
+      WorkoutSnapshot s;
+      s.record.startTime = "2026-12-29 10:00:00";
+      s.record.sumMileage = "2";
+      s.record.sumDuration = "600";
+      ASSERT_TRUE(WorkoutCheckpointStore(db).save(0, s, {}));
+    }
+    std::vector<std::string> arguments = {"--log", "--api-url", "http://127.0.0.1:9/pedalix/new/api"};
+    if (c.flag) arguments.push_back("--no-recovery");
+    if (c.environment) ::setenv("RIDESCENE_NO_RECOVERY", c.environment, 1);
+    const HostRun run = runHost("1 end\n", arguments, data);
+    ::unsetenv("RIDESCENE_NO_RECOVERY");
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError.find("运动记录已恢复") != std::string::npos, c.recovers) << run.standardError;
+    EXPECT_EQ(run.standardError.find("checkpoints are left for a later start") != std::string::npos, !c.recovers);
+    std::filesystem::remove_all(data);
   }
 }
 

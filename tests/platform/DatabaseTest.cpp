@@ -165,6 +165,46 @@ TEST_F(DatabaseTest, BadStatementsAreLoggedAndReportedFalse) {
   EXPECT_TRUE(errors_.contains("数据库操作失败: "));
 }
 
+TEST_F(DatabaseTest, ADeferredTransactionLowersTheSyncForItsOwnCommitOnly) {
+  {
+    rs::Database db(file());
+    ASSERT_TRUE(db.exec("CREATE TABLE t (a INTEGER)"));
+    {
+      rs::Database::Transaction deferred(db, rs::Database::Durability::Deferred);
+      ASSERT_TRUE(deferred.active());
+      EXPECT_EQ(pragma(db, "synchronous"), "1");  // NORMAL
+      ASSERT_TRUE(db.exec("INSERT INTO t VALUES (1)"));
+      EXPECT_TRUE(deferred.commit());
+    }
+    EXPECT_EQ(pragma(db, "synchronous"), "2");
+    {
+      rs::Database::Transaction rolledBack(db, rs::Database::Durability::Deferred);
+      ASSERT_TRUE(db.exec("INSERT INTO t VALUES (2)"));
+    }
+    EXPECT_EQ(pragma(db, "synchronous"), "2") << "a transaction that did not commit gives the full sync back too";
+  }
+  rs::Database reopened(file());
+  auto select = reopened.prepare("SELECT group_concat(a) FROM t");
+  ASSERT_TRUE(select.step());
+  EXPECT_EQ(select.columnText(0), "1");
+}
+
+TEST_F(DatabaseTest, TheLogIsFoldedIntoTheFileByTheDatabasesOwnThread) {
+  rs::Database db(file());
+  ASSERT_TRUE(db.exec("CREATE TABLE t (b BLOB)"));
+  const auto before = fs::file_size(file());
+  // Each commit adds two pages or more to the log: past foldPages a fold starts.
+  for (int i = 0; i < rs::Database::foldPages; ++i) {
+    rs::Database::Transaction transaction(db, rs::Database::Durability::Deferred);
+    ASSERT_TRUE(db.exec("INSERT INTO t VALUES (randomblob(5000))"));
+    ASSERT_TRUE(transaction.commit());
+  }
+  db.waitForFold();
+  // The pages reached the store file; a commit did none of that folding itself, as SQLite's own would have.
+  EXPECT_GT(fs::file_size(file()), before + 500u * 4096u);
+  EXPECT_TRUE(errors_.lines.empty());
+}
+
 TEST_F(DatabaseTest, UncommittedTransactionIsRolledBack) {
   rs::Database db;
   ASSERT_TRUE(db.exec("CREATE TABLE t (a INTEGER)"));

@@ -1,6 +1,8 @@
 // Whole workouts through ridescene-host: scripted ones, and the built-in rider against the reference service.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,10 +13,13 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
+#include "bridge/ConfigP.h"
 #include "bridge/TextFormat.h"
 #include "support/HostRun.h"
 #include "support/PeerProcess.h"
+#include "support/TcxCheck.h"
 
 namespace {
 
@@ -36,14 +41,15 @@ std::string quote(const std::string& s) {
   return out + "'";
 }
 
-/// Runs `ridescene-host ride ARGUMENTS` in a fresh data folder.
-HostRun runRide(const std::vector<std::string>& arguments) {
+/// Runs `ridescene-host ride ARGUMENTS` in a fresh data folder, or in `dataDir` when one is given (which is kept).
+HostRun runRide(const std::vector<std::string>& arguments, const std::filesystem::path& dataDir = {}) {
   static std::atomic<int> counter{0};
   const auto dir = std::filesystem::temp_directory_path() /
                    ("ridescene-ride-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  std::string command = quote(RIDESCENE_HOST_BINARY) + " ride --data-dir " + quote((dir / "data").string());
+  const std::filesystem::path data = dataDir.empty() ? dir / "data" : dataDir;
+  std::string command = quote(RIDESCENE_HOST_BINARY) + " ride --data-dir " + quote(data.string());
   for (const auto& a : arguments) command += " " + quote(a);
   command += " >" + quote((dir / "out.txt").string()) + " 2>" + quote((dir / "err.txt").string());
   HostRun run;
@@ -179,6 +185,44 @@ TEST(RideWorkoutScript, SignalLossFreezesTheRide) {
   EXPECT_FALSE(widget(dump, "endRecordPanel")["active"].get<bool>());
 }
 
+std::filesystem::path freshDataDir();
+Json checkpointIn(const std::filesystem::path& dataDir);
+
+TEST(RideWorkoutScript, ARideKeepsItsCheckpointUntilItsEndKeepsOrDiscardsItsRecord) {
+  const struct {
+    const char* name;
+    const char* distance;
+    const char* ending;
+    bool checkpointLeft;
+  } cases[] = {
+      {"unended", "0.3", "", true},
+      {"exit below 0.5", "0.3", "40 click showExitGame\n41 click exitScence\n", false},
+      {"exit from 0.5", "0.6", "40 click showExitGame\n41 click exitScence\n", false},
+      {"signal lost", "0.6", "40 call movePlayer abortCountToScene\n", true},
+      {"signal lost, then the machine's stop", "0.6",
+       "40 call movePlayer abortCountToScene\n42 call AppToScene deviceStopSport 0,30,0.6,0,0,0,420,0,0,0\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path data = freshDataDir();
+    const std::string script = std::string("2 call AppToScene obtainUserInfo 20002,骑行者小周,http://127.0.0.1:9/a.jpg,t,bike\n") +
+                               "3.6 call AppToScene obtainSceneType 12\n" +
+                               "20 call AppToScene obtainBleData 18.0,21.5," + c.distance + ",66,118,0,420,0,0,0\n" +
+                               c.ending + "45 end\n";
+    const HostRun run = runHost(script, {"--api-url", "http://127.0.0.1:9/pedalix/new/api"}, data);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    const Json checkpoint = checkpointIn(data);
+    EXPECT_EQ(checkpoint.is_object(), c.checkpointLeft) << checkpoint.dump();
+    if (checkpoint.is_object()) {
+      EXPECT_EQ(checkpoint["kept"], std::string(c.distance) == "0.6") << "below 0.5 the ride keeps no record";
+      EXPECT_EQ(checkpoint["record"]["sumMileage"], c.distance);
+      EXPECT_EQ(checkpoint["scene"], "bike1");
+      EXPECT_EQ(checkpoint["sport"], "Biking");
+    }
+    std::filesystem::remove_all(data);
+  }
+}
+
 class RideWorkoutBuiltIn : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(peer.running()) << peer.startError(); }
@@ -265,6 +309,125 @@ TEST_F(RideWorkoutBuiltIn, AnExitBelowHalfAKilometreGoesBackWithoutARecord) {
   EXPECT_EQ(textsOf(run, "host").back(), "backToApp");
   EXPECT_TRUE(run.lines.back()["record"].is_null());
   EXPECT_TRUE(peer.records().empty());
+}
+
+std::filesystem::path freshDataDir() {
+  static std::atomic<int> counter{0};
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("ridescene-kill-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// The running workout's checkpoint as another process reads the store file: its content, or null while none.
+Json checkpointIn(const std::filesystem::path& dataDir) {
+  sqlite3* db = nullptr;
+  Json content = nullptr;
+  const std::string file = (dataDir / "ridescene.db").string();
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT content FROM workout_checkpoint WHERE set_aside = 0", -1, &select, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(select) == SQLITE_ROW)
+      content = Json::parse(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)), nullptr, false);
+    sqlite3_finalize(select);
+  }
+  sqlite3_close(db);
+  return content;
+}
+
+SportRecord recordOf(const Json& checkpoint) {
+  const Json& r = checkpoint["record"];
+  return {r["startTime"], r["sumMileage"], r["sumCalorie"], r["deviceType"], r["sumDuration"],
+          r["turns"],     r["paceList"],   r["rpmList"],    r["heartList"],  r["maxHeart"].get<int>()};
+}
+
+TEST_F(RideWorkoutBuiltIn, ARiderKilledMidRideIsRecoveredAtTheNextStartAndUploadedOnce) {
+  const std::filesystem::path data = freshDataDir();
+  const pid_t rider = fork();
+  ASSERT_GE(rider, 0);
+  if (rider == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    execl(RIDESCENE_HOST_BINARY, RIDESCENE_HOST_BINARY, "ride", "--scene", "12", "--minutes", "120", "--speed", "25",
+          "--data-dir", data.c_str(), "--api-url", api().c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Killed once its checkpoint holds two minutes of riding, long before the workout ends.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < until) {
+    const Json checkpoint = checkpointIn(data);
+    if (checkpoint.is_object() && std::stoi(checkpoint["record"]["sumDuration"].get<std::string>()) >= 120) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(kill(rider, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(rider, &status, 0), rider);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the ride ended before it was killed";
+  const Json checkpoint = checkpointIn(data);
+  ASSERT_TRUE(checkpoint.is_object());
+  ASSERT_TRUE(checkpoint["kept"].get<bool>());
+  EXPECT_TRUE(peer.records().empty());
+  const SportRecord killed = recordOf(checkpoint);
+  // As the record panel shows a ride: shown distance and calories, the bike's kind, ten-second samples.
+  EXPECT_EQ(killed.deviceType, "1");
+  const int seconds = std::stoi(killed.sumDuration);
+  EXPECT_EQ(seconds % 10, 0);
+  EXPECT_EQ(std::count(killed.paceList.begin(), killed.paceList.end(), ',') + 1, seconds / 10);
+
+  // The next start: the rider's account signs in, and its workouts go, the recovered one among them.
+  const std::string signIn = "0 call AppToScene obtainUserInfo 10086,骑行者小王,http://127.0.0.1:9/a.jpg,demo-token,bike\n"
+                             "2 end\n";
+  const HostRun next = runHost(signIn, {"--api-url", api()}, data);
+  ASSERT_EQ(next.exitCode, 0) << next.standardError;
+  const auto records = peer.records();
+  ASSERT_EQ(records.size(), 1u);
+  std::vector<std::pair<std::string, std::string>> form;
+  for (const auto& field : records[0]["form"]) form.emplace_back(field[0], field[1]);
+  EXPECT_EQ(form, Config::sportForm(killed, "10086"));
+  EXPECT_TRUE(checkpointIn(data).is_null());
+
+  const auto log = readFile(data / "outLog.txt");
+  EXPECT_NE(log.find("运动记录已恢复: the workout of " + killed.startTime), std::string::npos) << log;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(data / "exports")) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(rs::test::schemaProblems(files[0]), "");
+  const rs::test::TcxDocument tcx(files[0]);
+  EXPECT_EQ(tcx.first("//t:Lap/t:TotalTimeSeconds"), killed.sumDuration);
+  EXPECT_EQ(tcx.all("//t:Trackpoint").size(), static_cast<std::size_t>(seconds));
+
+  const HostRun again = runHost(signIn, {"--api-url", api()}, data);
+  ASSERT_EQ(again.exitCode, 0) << again.standardError;
+  EXPECT_EQ(peer.records().size(), 1u) << "recovered once, uploaded once";
+  std::filesystem::remove_all(data);
+}
+
+TEST_F(RideWorkoutBuiltIn, AFinishedRideLeavesATrainingFileWithItsRecordPanelsTotals) {
+  const std::filesystem::path data = freshDataDir();
+  const HostRun run = runRide(
+      {"--scene", "7", "--minutes", "6", "--speed", "9", "--unit", "mi", "--tell-tcx-files", "--api-url", api()}, data);
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  const Json& record = recordLine(run);
+  ASSERT_TRUE(record.is_object());
+  const auto host = textsOf(run, "host");
+  const auto told = std::find_if(host.begin(), host.end(), [](const std::string& m) { return m.starts_with("tcxFile@"); });
+  ASSERT_NE(told, host.end());
+  const std::filesystem::path file = told->substr(8);
+  EXPECT_EQ(file.parent_path(), data / "exports");
+  EXPECT_EQ(rs::test::schemaProblems(file), "");
+
+  const auto form = onlyRecord();
+  const rs::test::TcxDocument tcx(file);
+  EXPECT_EQ(tcx.first("//t:Activity/@Sport"), "Other") << "boat1 is rowed";
+  EXPECT_EQ(tcx.first("//t:Lap/t:TotalTimeSeconds"), form.at("sumDuration"));
+  EXPECT_NEAR(parseFloat(tcx.first("//t:Lap/t:DistanceMeters")), parseFloat(form.at("sumMileage")) * 1000, 0.01);
+  EXPECT_EQ(tcx.first("//t:Lap/t:Calories"), std::to_string(std::lround(parseFloat(form.at("sumCalorie")))));
+  const auto points = tcx.all("//t:Trackpoint/t:DistanceMeters");
+  ASSERT_GE(points.size(), 360u);
+  // The track's last distance is the shown miles in metres, as the lap's is the record's kilometres.
+  EXPECT_NEAR(parseFloat(points.back()), parseFloat(record["recordDistance"].get<std::string>()) / 0.621f * 1000, 10);
+  std::filesystem::remove_all(data);
 }
 
 TEST(RideWorkoutOptions, RidesOnlyScenerySceneNumbersAndSaneOptions) {

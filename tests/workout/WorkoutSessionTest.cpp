@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/ConfigP.h"
 #include "workout/WorkoutClock.h"
 
 namespace {
@@ -123,6 +124,45 @@ TEST(WorkoutSessionTest, TheRecordCarriesStartDurationTurnsSamplesAndMaximum) {
   EXPECT_EQ(r.heartList, "90,91");
   EXPECT_EQ(r.maxHeart, 131);
   EXPECT_TRUE(r.sumMileage.empty()) << "the HUD adds the distance by its own rule";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WorkoutSessionTrack, PointsAreTheShownValuesInMetresOncePerSecond) {
+  ConfigP::miTransformation = 0.621f;
+  WorkoutSession f;
+  using Unit = WorkoutSession::DistanceUnit;
+  f.offerPoint(1, {"18", "0.5", "80", "0"}, Unit::Kilometres);
+  f.offerPoint(1, {"99", "9", "99", "99"}, Unit::Kilometres);  // the first showing of a second is kept
+  f.offerPoint(2, {"6.21", "0.621", "300", "130"}, Unit::Miles);
+  f.offerPoint(0, {"1", "1", "1", "1"}, Unit::Kilometres);     // an earlier second comes too late
+  f.offerPoint(5, {"--", "", "x", "abc"}, Unit::Kilometres);
+  ASSERT_EQ(f.points().size(), 3u);
+  const TrackPoint& km = f.points()[0];
+  EXPECT_EQ(km.second, 1);
+  EXPECT_FLOAT_EQ(km.metres, 500.0f);
+  EXPECT_FLOAT_EQ(km.metresPerSecond, 5.0f);
+  EXPECT_EQ(km.cadence, 80);
+  EXPECT_EQ(km.heart, TrackPoint::kNoHeart);
+  const TrackPoint& miles = f.points()[1];
+  EXPECT_NEAR(miles.metres, 1000.0f, 0.01f);
+  EXPECT_NEAR(miles.metresPerSecond, 10.0f / 3.6f, 1e-4f);
+  EXPECT_EQ(miles.cadence, 254) << "the most a training file takes";
+  EXPECT_EQ(miles.heart, 130);
+  const TrackPoint& none = f.points()[2];
+  EXPECT_EQ(none.second, 5);
+  EXPECT_EQ(none.metres, TrackPoint::kNone);
+  EXPECT_EQ(none.metresPerSecond, TrackPoint::kNone);
+  EXPECT_EQ(none.cadence, TrackPoint::kNoCadence);
+  EXPECT_EQ(none.heart, TrackPoint::kNoHeart);
+}
+
+TEST(WorkoutSessionTrack, TheSportOfAWorkoutFollowsTheMachine) {
+  EXPECT_EQ(WorkoutSession::sportOf("bike1", "bike"), "Biking");
+  EXPECT_EQ(WorkoutSession::sportOf("ARScene", "boat"), "Other");
+  EXPECT_EQ(WorkoutSession::sportOf("bike1", "running"), "Running");
 }
 
 }  // namespace

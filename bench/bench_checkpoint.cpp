@@ -1,0 +1,122 @@
+// What a workout's checkpoints cost the frames they land in, over a whole hour of riding in a real store file, and
+// what its training file costs to write: time and size of an hour's file.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BenchTempDir.h"
+#include "Module.h"
+#include "bridge/ConfigP.h"
+#include "workout/TcxFile.h"
+#include "workout/WorkoutSession.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kHour = 3600;
+
+// The texts a ride shows at `second`: about 24 km/h with some variation, a cadence and a heart rate.
+WorkoutSession::ShownReading shownAt(int second) {
+  const double km = second * 24.0 / 3600.0;
+  return {std::to_string(22 + second % 5) + ".5", std::to_string(km).substr(0, 5), std::to_string(70 + second % 13),
+          std::to_string(110 + second % 40)};
+}
+
+double threadMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct Costs {
+  std::vector<double> wall;  // what the frame waits, preemption by other processes included
+  std::vector<double> cpu;   // what the main thread itself spends
+};
+
+// One hour of a HUD's clock steps; each checkpoint, the HUD's draft included, timed on its own.
+Costs checkpointsOfAnHour() {
+  WorkoutSession session;
+  session.StartTime = "2026-12-29 10:00:00";
+  Costs costs;
+  for (int s = 0; s < kHour; ++s) {
+    const int second = session.tick();
+    const auto shown = shownAt(second);
+    session.offerPoint(second, shown, WorkoutSession::DistanceUnit::Kilometres);
+    if (!session.offerSample(second, shown.speed, shown.cadence, shown.heart)) continue;
+    const auto begin = std::chrono::steady_clock::now();
+    const double cpuBegin = threadMilliseconds();
+    WorkoutSession::RecordDraft draft{session.record(), true};
+    draft.record.sumMileage = shown.distance;
+    draft.record.sumCalorie = std::to_string(second / 6);
+    draft.record.deviceType = "1";
+    session.checkpoint(draft);
+    costs.cpu.push_back(threadMilliseconds() - cpuBegin);
+    costs.wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+  }
+  session.discard();
+  return costs;
+}
+
+void BM_CheckpointsOfAnHourOfRiding(benchmark::State& state) {
+  BenchTempDir dir;
+  ModuleSettings settings;
+  settings.dataDir = dir.path().string();
+  Module module(settings);
+  module.runUntil(0.1);
+  ConfigP::accountId = "10086";
+  ConfigP::loadSceneName = "bike1";
+  std::vector<double> wall, cpu;
+  for (auto _ : state) {
+    const Costs hour = checkpointsOfAnHour();
+    wall.insert(wall.end(), hour.wall.begin(), hour.wall.end());
+    cpu.insert(cpu.end(), hour.cpu.begin(), hour.cpu.end());
+  }
+  std::sort(wall.begin(), wall.end());
+  std::sort(cpu.begin(), cpu.end());
+  state.counters["checkpoints"] = static_cast<double>(wall.size());
+  state.counters["median_ms"] = wall[wall.size() / 2];
+  state.counters["p99_ms"] = wall[wall.size() * 99 / 100];
+  state.counters["worst_ms"] = wall.back();
+  state.counters["worst_cpu_ms"] = cpu.back();
+}
+BENCHMARK(BM_CheckpointsOfAnHourOfRiding)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// An hour's workout as its end hands it to the training file.
+WorkoutSnapshot anHourOfRiding() {
+  WorkoutSession session;
+  for (int second = 1; second <= kHour; ++second)
+    session.offerPoint(second, shownAt(second), WorkoutSession::DistanceUnit::Kilometres);
+  WorkoutSnapshot w;
+  w.accountId = "10086";
+  w.scene = "bike1";
+  w.sport = "Biking";
+  w.record = {"2026-12-29 10:00:00", "24.00", "600", "1", "3600", "4300", "", "", "", 149};
+  w.points = session.points();
+  return w;
+}
+
+void BM_TrainingFileOfAnHour(benchmark::State& state) {
+  BenchTempDir dir;
+  const WorkoutSnapshot hour = anHourOfRiding();
+  const std::time_t start = *TcxFile::parseLocalTime(hour.record.startTime);
+  const fs::path file = dir.path() / "hour.tcx";
+  for (auto _ : state) {
+    if (!TcxFile::write(hour, start, file).empty()) {
+      state.SkipWithError("the file was not written");
+      return;
+    }
+  }
+  state.counters["size_MiB"] = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_TrainingFileOfAnHour)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

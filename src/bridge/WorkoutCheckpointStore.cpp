@@ -1,0 +1,231 @@
+#include "bridge/WorkoutCheckpointStore.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// AUTOINCREMENT keeps ids growing in the order workouts began, never reused. A point's second is unique within its
+// checkpoint; its values are the TrackPoint's, sentinels included.
+constexpr const char* kTables =
+    "CREATE TABLE IF NOT EXISTS workout_checkpoint ("
+    "  id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    "  format INTEGER NOT NULL,"
+    "  set_aside INTEGER NOT NULL DEFAULT 0,"
+    "  account_id TEXT NOT NULL,"
+    "  content TEXT NOT NULL"
+    ");"
+    "CREATE TABLE IF NOT EXISTS workout_checkpoint_point ("
+    "  checkpoint_id INTEGER NOT NULL REFERENCES workout_checkpoint(id) ON DELETE CASCADE,"
+    "  second INTEGER NOT NULL,"
+    "  metres REAL NOT NULL,"
+    "  speed REAL NOT NULL,"
+    "  cadence INTEGER NOT NULL,"
+    "  heart INTEGER NOT NULL,"
+    "  PRIMARY KEY (checkpoint_id, second)"
+    ") WITHOUT ROWID;";
+
+Json contentOf(const WorkoutSnapshot& s) {
+  const SportRecord& r = s.record;
+  return Json{{"scene", s.scene},
+              {"sport", s.sport},
+              {"endTime", s.endTime},
+              {"kept", s.kept},
+              {"record",
+               {{"startTime", r.startTime},
+                {"sumMileage", r.sumMileage},
+                {"sumCalorie", r.sumCalorie},
+                {"deviceType", r.deviceType},
+                {"sumDuration", r.sumDuration},
+                {"turns", r.turns},
+                {"paceList", r.paceList},
+                {"rpmList", r.rpmList},
+                {"heartList", r.heartList},
+                {"maxHeart", r.maxHeart}}}};
+}
+
+// A text field of `object`, or why it is missing.
+bool readText(const Json& object, const char* key, std::string& out, std::string& problem) {
+  const auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) {
+    problem = std::string("no text \"") + key + "\"";
+    return false;
+  }
+  out = it->get<std::string>();
+  return true;
+}
+
+// The snapshot a checkpoint's content describes; `problem` says what is damaged when it describes none.
+std::optional<WorkoutSnapshot> snapshotOf(const std::string& accountId, const std::string& text, std::string& problem) {
+  const Json content = Json::parse(text, nullptr, false);
+  if (!content.is_object()) {
+    problem = "its content is not a JSON object";
+    return std::nullopt;
+  }
+  WorkoutSnapshot s;
+  s.accountId = accountId;
+  const auto record = content.find("record");
+  const auto kept = content.find("kept");
+  if (record == content.end() || !record->is_object() || kept == content.end() || !kept->is_boolean()) {
+    problem = "no record or keep rule";
+    return std::nullopt;
+  }
+  s.kept = kept->get<bool>();
+  SportRecord& r = s.record;
+  const bool texts = readText(content, "scene", s.scene, problem) && readText(content, "sport", s.sport, problem) &&
+                     readText(content, "endTime", s.endTime, problem) &&
+                     readText(*record, "startTime", r.startTime, problem) &&
+                     readText(*record, "sumMileage", r.sumMileage, problem) &&
+                     readText(*record, "sumCalorie", r.sumCalorie, problem) &&
+                     readText(*record, "deviceType", r.deviceType, problem) &&
+                     readText(*record, "sumDuration", r.sumDuration, problem) &&
+                     readText(*record, "turns", r.turns, problem) &&
+                     readText(*record, "paceList", r.paceList, problem) &&
+                     readText(*record, "rpmList", r.rpmList, problem) &&
+                     readText(*record, "heartList", r.heartList, problem);
+  if (!texts) return std::nullopt;
+  const auto maxHeart = record->find("maxHeart");
+  if (maxHeart == record->end() || !maxHeart->is_number_integer()) {
+    problem = "no whole number \"maxHeart\"";
+    return std::nullopt;
+  }
+  const auto heart = maxHeart->get<std::int64_t>();
+  if (heart < 0 || heart > 1000) {
+    problem = "a maximum heart rate of " + std::to_string(heart);
+    return std::nullopt;
+  }
+  r.maxHeart = static_cast<int>(heart);
+  return s;
+}
+
+bool sane(double value) { return std::isfinite(value) && value >= TrackPoint::kNone; }
+
+}  // namespace
+
+// The tables are made here, as the record store makes its own: the store file knows no workout of its own.
+WorkoutCheckpointStore::WorkoutCheckpointStore(rs::Database& db) : db_(db) { db_.exec(kTables); }
+
+std::optional<std::int64_t> WorkoutCheckpointStore::save(std::int64_t id, const WorkoutSnapshot& snapshot,
+                                                         std::span<const TrackPoint> newPoints) {
+  rs::Database::Transaction transaction(db_, rs::Database::Durability::Deferred);
+  if (!transaction.active()) return std::nullopt;
+  const auto saved = writeRow(id, snapshot);
+  if (!saved || !appendPoints(*saved, newPoints) || !transaction.commit()) return std::nullopt;
+  return saved;
+}
+
+std::optional<std::int64_t> WorkoutCheckpointStore::writeRow(std::int64_t id, const WorkoutSnapshot& snapshot) {
+  const std::string content = contentOf(snapshot).dump();
+  if (id == 0) {
+    auto insert = db_.prepare("INSERT INTO workout_checkpoint (format, account_id, content) VALUES (?1, ?2, ?3)");
+    if (!insert.bind(1, std::int64_t{kFormat}) || !insert.bind(2, snapshot.accountId) || !insert.bind(3, content) ||
+        !insert.run())
+      return std::nullopt;
+    return db_.lastInsertId();
+  }
+  auto update = db_.prepare("UPDATE workout_checkpoint SET account_id = ?2, content = ?3 WHERE id = ?1 AND set_aside = 0");
+  if (!update.bind(1, id) || !update.bind(2, snapshot.accountId) || !update.bind(3, content) || !update.run())
+    return std::nullopt;
+  if (db_.changes() == 0) return std::nullopt;
+  return id;
+}
+
+// A point written again (its transaction was thought lost) replaces itself.
+bool WorkoutCheckpointStore::appendPoints(std::int64_t id, std::span<const TrackPoint> points) {
+  if (points.empty()) return true;
+  auto insert = db_.prepare(
+      "INSERT OR REPLACE INTO workout_checkpoint_point (checkpoint_id, second, metres, speed, cadence, heart) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  for (const TrackPoint& p : points) {
+    if (!insert.reset() || !insert.bind(1, id) || !insert.bind(2, std::int64_t{p.second}) ||
+        !insert.bind(3, double{p.metres}) || !insert.bind(4, double{p.metresPerSecond}) ||
+        !insert.bind(5, std::int64_t{p.cadence}) || !insert.bind(6, std::int64_t{p.heart}) || !insert.run())
+      return false;
+  }
+  return true;
+}
+
+bool WorkoutCheckpointStore::remove(std::int64_t id) {
+  rs::Database::Transaction transaction(db_, rs::Database::Durability::Deferred);
+  return transaction.active() && removeWithin(id) && transaction.commit();
+}
+
+bool WorkoutCheckpointStore::removeWithin(std::int64_t id) {
+  auto remove = db_.prepare("DELETE FROM workout_checkpoint WHERE id = ?1");
+  return remove.bind(1, id) && remove.run();
+}
+
+std::vector<WorkoutCheckpointStore::Found> WorkoutCheckpointStore::waiting() const {
+  auto select = db_.prepare(
+      "SELECT id, format, account_id, content FROM workout_checkpoint WHERE set_aside = 0 ORDER BY id");
+  std::vector<Found> found;
+  while (select.step()) {
+    Found f;
+    f.id = select.columnInt(0);
+    const std::int64_t format = select.columnInt(1);
+    if (format > kFormat) {
+      f.problem = "from a newer build (format " + std::to_string(format) + ")";
+    } else if (format < 1) {
+      f.problem = "of no known format (" + std::to_string(format) + ")";
+    } else {
+      f.snapshot = snapshotOf(select.columnText(2), select.columnText(3), f.problem);
+      if (f.snapshot) f.problem = problemOfPoints(f.id, f.snapshot->points);
+      if (!f.problem.empty()) f.snapshot.reset();
+    }
+    found.push_back(std::move(f));
+  }
+  return found;
+}
+
+// Reads the checkpoint's points into `points`; what is wrong with them, or empty.
+std::string WorkoutCheckpointStore::problemOfPoints(std::int64_t id, std::vector<TrackPoint>& points) const {
+  auto select = db_.prepare(
+      "SELECT second, metres, speed, cadence, heart, typeof(second) = 'integer' AND typeof(cadence) = 'integer' AND "
+      "typeof(heart) = 'integer' AND typeof(metres) IN ('real', 'integer') AND typeof(speed) IN ('real', 'integer') "
+      "FROM workout_checkpoint_point WHERE checkpoint_id = ?1 ORDER BY second");
+  if (!select.bind(1, id)) return "its track could not be read";
+  while (select.step()) {
+    const std::int64_t second = select.columnInt(0);
+    const double metres = select.columnDouble(1);
+    const double speed = select.columnDouble(2);
+    const std::int64_t cadence = select.columnInt(3);
+    const std::int64_t heart = select.columnInt(4);
+    const bool numbers = select.columnInt(5) == 1;
+    if (!numbers || second < 0 || second > kMaxSecond || !sane(metres) || !sane(speed) || cadence < 0 ||
+        cadence > 255 || heart < 0 || heart > 255)
+      return "a damaged track point at second " + std::to_string(second);
+    points.push_back({static_cast<std::int32_t>(second), static_cast<float>(metres), static_cast<float>(speed),
+                      static_cast<std::uint8_t>(cadence), static_cast<std::uint8_t>(heart)});
+  }
+  if (select.failed()) return "its track could not be read";
+  return {};
+}
+
+bool WorkoutCheckpointStore::setAside(std::int64_t id) {
+  rs::Database::Transaction transaction(db_);
+  if (!transaction.active()) return false;
+  auto mark = db_.prepare("UPDATE workout_checkpoint SET set_aside = 1 WHERE id = ?1");
+  if (!mark.bind(1, id) || !mark.run()) return false;
+  auto oldest = db_.prepare(
+      "SELECT id FROM workout_checkpoint WHERE set_aside = 1 ORDER BY id DESC LIMIT -1 OFFSET ?1");
+  if (!oldest.bind(1, static_cast<std::int64_t>(kMaxSetAside))) return false;
+  std::vector<std::int64_t> dropped;
+  while (oldest.step()) dropped.push_back(oldest.columnInt(0));
+  if (oldest.failed()) return false;
+  for (std::int64_t old : dropped) {
+    if (!removeWithin(old)) return false;
+    rs::Log::error("运动检查点过多: the set-aside checkpoint " + std::to_string(old) + " is dropped");
+  }
+  return transaction.commit();
+}
+
+std::size_t WorkoutCheckpointStore::count(bool withSetAside) const {
+  auto select = db_.prepare("SELECT COUNT(*) FROM workout_checkpoint WHERE set_aside = 0 OR ?1");
+  if (!select.bind(1, std::int64_t{withSetAside ? 1 : 0}) || !select.step()) return 0;
+  return static_cast<std::size_t>(select.columnInt(0));
+}
