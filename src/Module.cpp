@@ -3,10 +3,13 @@
 #include <filesystem>
 
 #include "bridge/AppToScene.h"
+#include "bridge/ArRoadData.h"
 #include "bridge/BridgeHooks.h"
 #include "bridge/BridgeScenes.h"
 #include "bridge/ConfigP.h"
 #include "bridge/Logout.h"
+#include "bridge/RoadData.h"
+#include "bridge/SceneData.h"
 #include "bridge/SceneCatalogue.h"
 #include "bridge/SportDataUploader.h"
 #include "fishing/FishingScenes.h"
@@ -46,6 +49,10 @@ void resetSharedState(const ModuleSettings& settings) {
   AppToScene::clearHandlers();
   SceneCatalogue::clear();
   BridgeHooks::clear();
+  // The data tables load from the resource folder of the module that first reads them: a new module reads its own.
+  RoadData::resetAll();
+  SceneData::resetAll();
+  ArRoadData::resetAll();
   Logout::reset();
   rs::Screen::setSize(1080, 1920);
   rs::Screen::setOrientation(rs::ScreenOrientation::Portrait);

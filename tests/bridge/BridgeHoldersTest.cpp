@@ -1,9 +1,13 @@
 // The persistent holders, the in-module loading screen and the routine runner.
+#include <filesystem>
+#include <fstream>
+
 #include "bridge/AppToScene.h"
 #include "bridge/BridgeScenes.h"
 #include "bridge/ConfigP.h"
 #include "bridge/FlutterManager.h"
 #include "bridge/RoutineRunner.h"
+#include "bridge/SceneData.h"
 #include "bridge/SceneCatalogue.h"
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
@@ -72,6 +76,23 @@ TEST_F(BridgeHoldersTest, TheRoutineRunnerRunsToTheEndThenRemovesItsObject) {
   runFor(0.7);
   EXPECT_EQ(steps, 2);
   EXPECT_EQ(rs::SceneObject::find("RoutineRunner"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BridgeHoldersTest, ANewModuleReadsTheDataTablesOfItsOwnResourceFolder) {
+  EXPECT_EQ(SceneData::Instance().GetSceneName(2), "RedCanyon");
+  // A second resource folder whose scene table names another surrounding for track 2.
+  const std::filesystem::path resources = dataDir / "resources";
+  std::filesystem::copy(RIDESCENE_SOURCE_ROOT "/data", resources, std::filesystem::copy_options::recursive);
+  std::ofstream(resources / "Data/SceneData.txt", std::ios::binary)
+      << "Id,SceneName,PathModelName,PathId\r\n2,FrozenLake,CanyonRoad,2\r\n";
+  ModuleSettings settings;
+  settings.resourceDir = resources.string();
+  restart(settings);
+  EXPECT_EQ(SceneData::Instance().GetSceneName(2), "FrozenLake");
 }
 
 }  // namespace
