@@ -15,7 +15,8 @@ struct ModuleSettings {
   std::string dataDir = ".";
   /// Root of the sport-data API; empty: the reference service on loopback.
   std::string apiBaseUrl;
-  /// Root of the room server; empty: the reference room server on loopback.
+  /// Base URL of the room server: ws:// or wss:// with the server's base path; empty: the reference room server
+  /// on loopback (kDefaultRoomUrl).
   std::string roomBaseUrl;
   std::uint64_t seed = 1;
   int framesPerSecond = 60;
@@ -33,7 +34,7 @@ struct ModuleSettings {
 
 class Module {
  public:
-  static constexpr const char* kDefaultRoomUrl = "http://127.0.0.1:8781";
+  static constexpr const char* kDefaultRoomUrl = "ws://127.0.0.1:8781";
 
   /// Builds the module on its loading screen. One module per process at a time.
   explicit Module(const ModuleSettings& settings);

@@ -18,7 +18,9 @@ typedef struct rs_settings {
   const char* data_dir;
   /* Root of the sport-data API, path "/pedalix/new/api"; NULL: the reference service on loopback. */
   const char* api_base_url;
-  /* Root of the room server; NULL: the reference room server on loopback. */
+  /* Base URL of the room server: ws:// or wss:// (certificates always verified) with the server's base path, to
+   * which the module appends the room's path ("/roadRaceRoom", "/PKRoom", "/boatRaceRoom");
+   * NULL: the reference room server on loopback, ws://127.0.0.1:8781. */
   const char* room_base_url;
   /* Seed of the module's one random generator. */
   uint64_t seed;
