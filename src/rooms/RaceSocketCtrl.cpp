@@ -152,21 +152,29 @@ void RaceSocketCtrl::changePlayerPosition(const nlohmann::json& jd) {
 }
 
 rs::Routine RaceSocketCtrl::DelayInstantiate(nlohmann::json jd) {
-  // Entries wait as their text, a fraction of what the parsed list holds; each is parsed again at its turn.
-  std::vector<std::string> entries;
-  entries.reserve(jd.size());
-  for (const nlohmann::json& entry : jd) entries.push_back(entry.dump());
+  // Entries wait as their text, side by side in one block: a fraction of what the parsed list holds. Each is
+  // parsed again at its turn.
+  std::string texts;
+  std::vector<std::size_t> ends;
+  ends.reserve(jd.size());
+  for (const nlohmann::json& entry : jd) {
+    texts += entry.dump();
+    ends.push_back(texts.size());
+  }
+  texts.shrink_to_fit();
   jd = nullptr;
-  WaitingEntries waiting(waitingEntries_, entries.size());
-  for (const std::string& entry : entries) {
-    const bool applied = applyEntry(entry);
+  WaitingEntries waiting(waitingEntries_, ends.size());
+  std::size_t begin = 0;
+  for (const std::size_t end : ends) {
+    const bool applied = applyEntry(std::string_view(texts).substr(begin, end - begin));
+    begin = end;
     waiting.done();
     if (applied) co_await rs::waitSeconds(kDelayInstantiateSeconds);
   }
 }
 
 // One list entry; true when a rider was updated or created (and so the routine waits before the next).
-bool RaceSocketCtrl::applyEntry(const std::string& entryText) {
+bool RaceSocketCtrl::applyEntry(std::string_view entryText) {
   try {
     const nlohmann::json entry = nlohmann::json::parse(entryText);
     const std::string socketId = RoomFields::text(entry, "socketId");

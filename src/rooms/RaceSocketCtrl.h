@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -102,7 +103,7 @@ class RaceSocketCtrl : public rs::Behaviour<RaceSocketCtrl> {
   LobbyRoomDriver* lobby(const char* event);
   RaceRoomDriver* race(const char* event);
   void missing(const char* event, const char* driver);
-  bool applyEntry(const std::string& entryText);
+  bool applyEntry(std::string_view entryText);
 
   void onConnect(const nlohmann::json& data);
   void onMySocketId(const nlohmann::json& data);
