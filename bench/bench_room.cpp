@@ -8,12 +8,7 @@
 // round trips are not held up by frames. Node runs its own event loop. BM_ReceiveOursFramePaced polls once per
 // millisecond instead and reports the main thread's processor time per event received, socket reads included.
 #include <malloc.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -313,47 +308,27 @@ class IdOnlyFreeRide : public FreeRideRoomDriver {
 
 std::size_t heapInUse() { return mallinfo2().uordblks; }
 
-// The crowd of other riders as a child process, killed with this object.
+// The crowd of other riders as a child process, which leaves by itself `seconds` after it has joined.
 class Crowd {
  public:
-  explicit Crowd(int riders) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string script = std::string(RIDESCENE_SOURCE_ROOT) + "/bench/room-riders-node.js";
-    const std::string url = "http://127.0.0.1:" + std::to_string(server().port()) + "/roadRaceRoom";
-    const std::string count = std::to_string(riders);
-    const pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (getppid() != parent) _exit(1);
-      dup2(fds[1], STDOUT_FILENO);
-      close(fds[0]);
-      close(fds[1]);
-      execlp("node", "node", script.c_str(), url.c_str(), count.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    fd_ = fds[0];
-    pollfd pfd{fd_, POLLIN, 0};
+  Crowd(int riders, double seconds) {
+    const std::string command = "node " + std::string(RIDESCENE_SOURCE_ROOT) + "/bench/room-riders-node.js " +
+                                "http://127.0.0.1:" + std::to_string(server().port()) + "/roadRaceRoom " +
+                                std::to_string(riders) + " " + std::to_string(seconds);
+    pipe_ = popen(command.c_str(), "r");
     char line[64] = {};
-    joined_ = pid_ > 0 && ::poll(&pfd, 1, 30000) > 0 && read(fd_, line, sizeof line - 1) > 0 &&
+    joined_ = pipe_ != nullptr && std::fgets(line, sizeof line, pipe_) != nullptr &&
               std::string(line).rfind("riders", 0) == 0;
   }
   ~Crowd() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (fd_ >= 0) close(fd_);
+    if (pipe_ != nullptr) pclose(pipe_);
   }
   Crowd(const Crowd&) = delete;
   Crowd& operator=(const Crowd&) = delete;
   bool joined() const { return joined_; }
 
  private:
-  pid_t pid_ = -1;
-  int fd_ = -1;
+  FILE* pipe_ = nullptr;
   bool joined_ = false;
 };
 
@@ -370,7 +345,7 @@ void BM_MemoryOfOneConnectionWith200Riders(benchmark::State& state) {
     settings.roomBaseUrl = server().wsUrl();
     Module module(settings);
     module.runUntil(1.0);
-    Crowd crowd(199);
+    Crowd crowd(199, runSeconds + 1);
     if (!crowd.joined()) return state.SkipWithError("the crowd did not join");
     malloc_trim(0);
     const std::size_t idle = heapInUse();

@@ -31,6 +31,12 @@ class RoomClientTest : public EngineFixture {
  protected:
   NetworkService& network() { return engine().network(); }
 
+  /// Connects `client` to `url` and notes the events of `names` (see record()).
+  void open(RoomClient& client, const std::string& url, const std::vector<std::string>& names) {
+    client.setUrl(url);
+    client.connect();
+    record(client, names);
+  }
   /// Notes every event of `names` as "<name>:<data>" in `events`.
   void record(RoomClient& client, const std::vector<std::string>& names) {
     for (const std::string& name : names) {
@@ -85,9 +91,7 @@ TEST_F(RoomClientServerTest, JoinsTheNamespaceAndAnswersItsEventsThroughHandlers
 
 TEST_F(RoomClientServerTest, AnswersPingsSoTheServerKeepsTheConnection) {
   RoomClient client;
-  client.setUrl(server.wsUrl(kNsp));
-  client.connect();
-  record(client, {"connect", "disconnect"});
+  open(client, server.wsUrl(kNsp), {"connect", "disconnect"});
   ASSERT_TRUE(pollForEvent("connect:"));
   // Ten ping intervals: a client that did not answer would have been dropped after the first 200 ms.
   pollFor(1.0);
@@ -98,9 +102,7 @@ TEST_F(RoomClientServerTest, AnswersPingsSoTheServerKeepsTheConnection) {
 
 TEST_F(RoomClientServerTest, AcknowledgementsComeBackWithTheServersArguments) {
   RoomClient client;
-  client.setUrl(server.wsUrl("/bench"));
-  client.connect();
-  record(client, {"connect"});
+  open(client, server.wsUrl("/bench"), {"connect"});
   ASSERT_TRUE(pollForEvent("connect:"));
   std::vector<nlohmann::json> acks;
   for (int i = 0; i < 3; ++i) {
@@ -115,9 +117,7 @@ TEST_F(RoomClientServerTest, AcknowledgementsComeBackWithTheServersArguments) {
 
 TEST_F(RoomClientServerTest, ARefusedNamespaceEndsTheAttemptWithAConnectError) {
   RoomClient client;
-  client.setUrl(server.wsUrl("/PKRoom"));
-  client.connect();
-  record(client, {"connect", "connect_error"});
+  open(client, server.wsUrl("/PKRoom"), {"connect", "connect_error"});
   ASSERT_TRUE(pollForEvent("connect_error:"));
   EXPECT_THAT(events.back(), HasSubstr("Invalid namespace"));
   EXPECT_EQ(client.state(), RoomState::Ended);
@@ -190,9 +190,7 @@ TEST_F(RoomClientServerTest, EveryConnectStartsFromAnEmptyHandlerTableAndCloseDe
 
 TEST_F(RoomClientServerTest, ServerEndRaisesDisconnectAndNothingReconnects) {
   RoomClient client;
-  client.setUrl(server.wsUrl(kNsp));
-  client.connect();
-  record(client, {"connect", "disconnect", "raceWillClose"});
+  open(client, server.wsUrl(kNsp), {"connect", "disconnect", "raceWillClose"});
   ASSERT_TRUE(pollForEvent("connect:"));
   nlohmann::ordered_json announce;
   announce["room"] = "bikeRoom1";
@@ -270,9 +268,7 @@ TEST_F(RoomClientTest, OpensTheWebSocketAtTheEngineIoPathUnderTheBasePath) {
     link.readUntil("never");
   });
   RoomClient client;
-  client.setUrl(peer.url(std::string("/base/path") + kNsp));
-  client.connect();
-  record(client, {"connect"});
+  open(client, peer.url(std::string("/base/path") + kNsp), {"connect"});
   ASSERT_TRUE(pollForEvent("connect:"));
   EXPECT_EQ(events.back(), R"(connect:{"sid":"peer-socket"})");
   EXPECT_EQ(client.socketId(), "peer-socket");
@@ -313,9 +309,7 @@ TEST_F(RoomClientTest, BadPacketsAreLoggedAndTheNextGoodEventIsHandled) {
     link.readUntil("never");
   });
   RoomClient client;
-  client.setUrl(peer.url(kNsp));
-  client.connect();
-  record(client, {"connect", "disconnect", "good"});
+  open(client, peer.url(kNsp), {"connect", "disconnect", "good"});
   ASSERT_TRUE(pollFor([&] { return events.size() >= bad.size() + 3; }));
   ASSERT_EQ(events.size(), bad.size() + 3) << "one good event after each bad one, nothing else";
   for (std::size_t i = 0; i < bad.size(); ++i) {
@@ -339,9 +333,7 @@ TEST_F(RoomClientTest, AGarbageFloodIsLoggedOnlyAtFirst) {
     link.readUntil("never");
   });
   RoomClient client;
-  client.setUrl(peer.url(kNsp));
-  client.connect();
-  record(client, {"good"});
+  open(client, peer.url(kNsp), {"good"});
   ASSERT_TRUE(pollForEvent("good:"));
   EXPECT_EQ(countOf(LogKind::Warning, "malformed packet"), 20);
   EXPECT_EQ(countOf(LogKind::Warning, "not logged"), 1);
@@ -355,9 +347,7 @@ TEST_F(RoomClientTest, FramesOverTheAnnouncedLimitAreDroppedAndTheLinkGoesOn) {
     link.readUntil("never");
   });
   RoomClient client;
-  client.setUrl(peer.url(kNsp));
-  client.connect();
-  record(client, {"connect", "good"});
+  open(client, peer.url(kNsp), {"connect", "good"});
   ASSERT_TRUE(pollForEvent("good:"));
   EXPECT_THAT(events, ElementsAre(R"(connect:{"sid":"peer-socket"})", R"(good:{"n":"small"})"));
   EXPECT_EQ(countOf(LogKind::Warning, "over the payload limit of 200 bytes"), 1);
@@ -375,9 +365,7 @@ TEST_F(RoomClientTest, AFrameBeyondTheReadLimitEndsTheConnection) {
   RoomClientOptions options;
   options.maxFrameBytes = 4096;
   RoomClient client(options);
-  client.setUrl(peer.url(kNsp));
-  client.connect();
-  record(client, {"connect", "disconnect", "good"});
+  open(client, peer.url(kNsp), {"connect", "disconnect", "good"});
   ASSERT_TRUE(pollForEvent("disconnect:"));
   EXPECT_THAT(events.back(), HasSubstr("larger than 4096 bytes"));
   EXPECT_FALSE(hasEvent("good:"));
@@ -465,9 +453,7 @@ TEST_F(RoomClientTest, ASilentServerIsLostAfterPingIntervalAndTimeoutWhateverWeS
     link.readUntil("never");  // silent from here on, while the client keeps sending
   });
   RoomClient client;
-  client.setUrl(peer.url(kNsp));
-  client.connect();
-  record(client, {"connect", "disconnect"});
+  open(client, peer.url(kNsp), {"connect", "disconnect"});
   ASSERT_TRUE(pollForEvent("connect:"));
   const auto start = std::chrono::steady_clock::now();
   while (!hasEvent("disconnect:") && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
@@ -490,9 +476,7 @@ TEST_F(RoomClientTest, CloseLeavesTheNamespaceAndTheSessionThenClosesTheWebSocke
     frames.add("<closed>");
   });
   RoomClient client;
-  client.setUrl(peer.url(kNsp));
-  client.connect();
-  record(client, {"connect"});
+  open(client, peer.url(kNsp), {"connect"});
   ASSERT_TRUE(pollForEvent("connect:"));
   nlohmann::ordered_json first;
   first["b"] = "1";
