@@ -39,7 +39,8 @@ void setRoomServer(const std::string& url) {
   RaceSocketCtrl::resetForNewModule();
   RaceSocketCtrl::roomServerBaseUrl = url.empty() ? Module::kDefaultRoomUrl : url;
   const rs::RoomUrl parsed = rs::parseRoomUrl(RaceSocketCtrl::roomServerBaseUrl);
-  if (!parsed.valid()) rs::Log::error("room server URL " + url.substr(0, 64) + ": " + parsed.error);
+  // The refused URL itself is not logged: it may carry user info.
+  if (!parsed.valid()) rs::Log::error("room server URL refused: " + parsed.error);
 }
 
 void resetSharedState(const ModuleSettings& settings) {

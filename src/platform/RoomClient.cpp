@@ -270,12 +270,18 @@ void RoomClient::fail(const std::string& why) {
   acks_.clear();
   socketId_.clear();
   if (wasOpen) {
-    Log::error("room client: connection to " + excerpt(url_) + " lost: " + why);
+    Log::error("room client: connection to " + server() + " lost: " + why);
     raise("disconnect", {{"reason", why}});
   } else {
-    Log::error("room client: could not connect to " + excerpt(url_) + ": " + why);
+    Log::error("room client: could not connect to " + server() + ": " + why);
     raise("connect_error", {{"message", why}});
   }
+}
+
+// The server as the log names it: never the URL as given, which may carry user info.
+std::string RoomClient::server() const {
+  if (!target_.valid()) return "the room server";
+  return std::string(target_.secure ? "wss://" : "ws://") + target_.hostHeader() + target_.basePath + target_.nsp;
 }
 
 void RoomClient::raise(std::string event, nlohmann::json data) {

@@ -125,6 +125,7 @@ class RoomClient {
   void handleAck(RoomPacket& packet);
   void badInput(const std::string& why);
   void fail(const std::string& why);
+  std::string server() const;
   void raise(std::string event, nlohmann::json data);
   void dispatch(std::uint64_t connection, const std::string& event, const nlohmann::json& data);
   void armTimer(double seconds, std::string why);

@@ -528,6 +528,11 @@ TEST_F(RoomClientTest, AnUnusableUrlIsRefusedWithAConnectError) {
   network().poll();
   EXPECT_THAT(events, ElementsAre(HasSubstr("ws:// or wss://")));
   EXPECT_EQ(countOf(LogKind::Error, "could not connect"), 1);
+
+  client.setUrl("ws://rider:secret@127.0.0.1:8781/roadRaceRoom");
+  EXPECT_FALSE(client.connect());
+  EXPECT_EQ(countOf(LogKind::Error, "user info"), 1);
+  EXPECT_EQ(countOf(LogKind::Error, "secret"), 0) << "a URL's user info never reaches the log";
 }
 
 TEST_F(RoomClientTest, DestroyingTheClientWithOperationsPendingTouchesNothingFreed) {

@@ -516,13 +516,14 @@ TEST_F(RoomSettingsTest, TheRoomServerBaseUrlIsASettingAndTheLobbyNumberCreatesT
   stop();
 
   ModuleSettings wrong;
-  wrong.roomBaseUrl = "http://127.0.0.1:8781";
+  wrong.roomBaseUrl = "http://user:secret@127.0.0.1:8781";
   start(wrong);
   runFor(0.1);
   // Logged while the module is built, before a receiver of ours exists: the module's log file has it.
   std::ifstream logFile(dataDir / "outLog.txt");
   const std::string logText((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
-  EXPECT_THAT(logText, HasSubstr("room server URL http://127.0.0.1:8781: a room URL must start with ws:// or wss://"));
+  EXPECT_THAT(logText, HasSubstr("room server URL refused: a room URL must start with ws:// or wss://"));
+  EXPECT_THAT(logText, ::testing::Not(HasSubstr("secret"))) << "a URL's user info never reaches the log";
 }
 
 }  // namespace
