@@ -20,8 +20,8 @@ struct ModuleSettings {
   std::string roomBaseUrl;
   std::uint64_t seed = 1;
   int framesPerSecond = 60;
-  /// PEM bundle of certificate authorities trusted for HTTPS besides the system's (a host's own authority); empty:
-  /// the system's only. Certificates are verified always.
+  /// PEM bundle of certificate authorities trusted for HTTPS and wss:// besides the system's (a host's own
+  /// authority); empty: the system's only. Certificates are verified always.
   std::string caFile;
   /// Folder of the text resources; empty: the installed share/ridescene of an installed module, the source tree's
   /// data/ of one used from its build tree.

@@ -86,7 +86,7 @@ bool RoomClient::connect() {
     link_ = factory_(target_);
   } else {
     link_ = makeWebSocketTransport(network_.ioContext(), target_.secure,
-                                   {options_.closeTimeoutSeconds, options_.maxFrameBytes, options_.caBundlePath});
+                                   {options_.closeTimeoutSeconds, options_.maxFrameBytes, network_.caFile()});
   }
   const std::uint64_t connection = connectionId_;
   RoomTransport::Events events;

@@ -31,11 +31,10 @@ struct RoomClientOptions {
   /// Largest incoming frame in bytes that the link reads at all; a larger one ends the connection. Frames over
   /// the server's announced payload limit but within this one are dropped and logged, and the link goes on.
   std::size_t maxFrameBytes = 16u << 20;
-  /// PEM file of the certificate authorities that wss servers are checked against; empty: the system's store.
-  std::string caBundlePath;
 };
 
-/// Where a room client stands.
+/// Where a room client stands. wss servers are verified against the system's store and the network service's CA
+/// file (NetworkService::setCaFile), read at each connect().
 enum class RoomState {
   Idle,        ///< never connected, or closed by close()
   Connecting,  ///< connect() called; the namespace is not joined yet

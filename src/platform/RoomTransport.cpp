@@ -43,18 +43,16 @@ std::string readFailure(const ErrorCode& ec, std::size_t maxFrameBytes, const we
   return "connection lost: " + ec.message();
 }
 
-// TLS context of one wss link: peers are always verified, against the given bundle or the system's store.
+// TLS context of one wss link: peers are always verified, against the system's store and the CA file if one is set.
 std::shared_ptr<net::ssl::context> tlsContext(const RoomTransportOptions& options, std::string& problem) {
   auto context = std::make_shared<net::ssl::context>(net::ssl::context::tls_client);
   ErrorCode ec;
   context->set_verify_mode(net::ssl::verify_peer, ec);
-  if (options.caBundlePath.empty()) {
-    context->set_default_verify_paths(ec);
-    if (ec) problem = "could not load the system's certificate store: " + ec.message();
-  } else {
-    context->load_verify_file(options.caBundlePath, ec);
-    if (ec) problem = "could not load the certificate bundle " + options.caBundlePath + ": " + ec.message();
-  }
+  context->set_default_verify_paths(ec);
+  if (ec) problem = "could not load the system's certificate store: " + ec.message();
+  if (options.caFile.empty() || !problem.empty()) return context;
+  context->load_verify_file(options.caFile, ec);
+  if (ec) problem = "could not load the CA file " + options.caFile + ": " + ec.message();
   return context;
 }
 

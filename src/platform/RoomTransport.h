@@ -21,9 +21,9 @@ struct RoomTransportOptions {
   double closeTimeoutSeconds = 2;
   /// Largest incoming frame in bytes; a larger one ends the link (the frame is never held whole).
   std::size_t maxFrameBytes = 16u << 20;
-  /// PEM file of the certificate authorities that wss servers are checked against; empty: the system's store.
-  /// Verification of the chain and of the host name is always on.
-  std::string caBundlePath;
+  /// PEM file of certificate authorities that wss servers are trusted through besides the system's store; empty:
+  /// the system's store only. Verification of the chain and of the host name is always on.
+  std::string caFile;
 };
 
 class RoomTransport {
@@ -54,7 +54,7 @@ class RoomTransport {
 
 /// A WebSocket link on `io`, over TLS when `secure` (which must outlive every operation of it; handlers pending
 /// when the context goes are destroyed without running). The link keeps itself alive while operations are
-/// pending. A CA bundle that cannot be read makes open() report `ended`.
+/// pending. A store or CA file that cannot be read makes open() report `ended`.
 std::shared_ptr<RoomTransport> makeWebSocketTransport(boost::asio::io_context& io, bool secure,
                                                       const RoomTransportOptions& options);
 

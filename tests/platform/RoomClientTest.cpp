@@ -228,10 +228,9 @@ class RoomClientTlsTest : public RoomClientTest {
   std::vector<std::string> serverArgs(const std::string& name) const {
     return {"--tls-cert", (dir / (name + ".pem")).string(), "--tls-key", (dir / (name + ".key")).string()};
   }
-  std::string connectTo(const PeerProcess& server, const std::string& caBundle) {
-    RoomClientOptions options;
-    options.caBundlePath = caBundle;
-    RoomClient client(options);
+  std::string connectTo(const PeerProcess& server, const std::string& caFile) {
+    network().setCaFile(caFile);
+    RoomClient client;
     client.setUrl("wss://127.0.0.1:" + std::to_string(server.port()) + kNsp);
     client.connect();
     events.clear();
@@ -249,13 +248,13 @@ TEST_F(RoomClientTlsTest, VerifiesTheServersCertificateAndHostName) {
   EXPECT_THAT(connectTo(good, ""), HasSubstr("connect_error:")) << "a self-signed server is not in the system store";
   EXPECT_EQ(countOf(LogKind::Error, "certificate verify failed"), 1);
   EXPECT_THAT(connectTo(good, (dir / "good.pem").string()), HasSubstr("connect:{\"sid\""))
-      << "trusted through the bundle hook";
+      << "trusted through the network service's CA file";
 
   PeerProcess other("room-server.js", serverArgs("other"));
   ASSERT_TRUE(other.running()) << other.startError();
   EXPECT_THAT(connectTo(other, (dir / "other.pem").string()), HasSubstr("connect_error:"))
       << "a trusted certificate for another host is refused";
-  EXPECT_THAT(connectTo(good, (dir / "missing.pem").string()), HasSubstr("certificate bundle"));
+  EXPECT_THAT(connectTo(good, (dir / "missing.pem").string()), HasSubstr("could not load the CA file"));
 }
 
 // --- Against a peer of our own --------------------------------------------------------------------------

@@ -38,7 +38,9 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
 
 PeerProcess::PeerProcess(double startSeconds) { startSportService(startSeconds); }
 
-PeerProcess::PeerProcess(PeerTls tls, double startSeconds) : tls_(std::move(tls)) { startSportService(startSeconds); }
+PeerProcess::PeerProcess(PeerTls tls, double startSeconds) : tls_(std::move(tls)) {
+  startSportService(startSeconds);
+}
 
 PeerProcess::PeerProcess(const std::string& script, const std::vector<std::string>& args, double startSeconds) {
   start(script, args, startSeconds);
