@@ -4,10 +4,13 @@
 // 200 riders in its room. Goals: ours at least matches Node on every figure; dispatch at most 5 µs; under 4 MiB.
 //
 // Our client runs as the module runs it, on the network service polled by the main thread; here the main thread
-// does nothing but poll (yielding the processor between polls, so that a busy machine still runs the server), so
-// round trips are not held up by frames. Node runs its own event loop. BM_ReceiveOursFramePaced polls once per
-// millisecond instead and reports the main thread's processor time per event received, socket reads included.
+// does nothing but poll, so round trips are not held up by frames. Like an event loop waiting on its socket, it
+// sleeps 20 µs whenever a poll brought nothing new, which leaves the processor to the server on a busy machine.
+// Node runs its own event loop. Each figure alternates the two clients round by round. BM_ReceiveOursFramePaced
+// polls once per millisecond instead and reports the main thread's processor time per event received, socket
+// reads included.
 #include <malloc.h>
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <algorithm>
@@ -55,19 +58,26 @@ struct Connection {
   rs::NetworkService network;
   rs::RoomClient client{network};
 
+  // Short sleeps that end when asked, not up to 50 µs later.
+  Connection() { prctl(PR_SET_TIMERSLACK, 1UL); }
+
   bool open(const std::string& nsp = "/bench") {
     client.setUrl(server().wsUrl(nsp));
     client.connect();
-    return pollUntil([&] { return client.connected() || client.state() == rs::RoomState::Ended; }, 10) &&
-           client.connected();
+    const auto ready = [&] { return client.connected() || client.state() == rs::RoomState::Ended; };
+    return pollUntil(ready, ready, 10) && client.connected();
   }
-  template <class Done>
-  bool pollUntil(Done done, double limitSeconds = 60) {
+  /// Polls until `done()`; after a poll in which `progress()` did not change, sleeps 20 µs.
+  template <class Done, class Progress>
+  bool pollUntil(Done done, Progress progress, double limitSeconds = 60) {
     const auto start = Clock::now();
+    auto last = progress();
     while (!done()) {
       if (seconds(start) > limitSeconds) return false;
       network.poll();
-      std::this_thread::yield();
+      const auto now = progress();
+      if (now == last) std::this_thread::sleep_for(std::chrono::microseconds(20));
+      last = now;
     }
     return true;
   }
@@ -112,135 +122,158 @@ bool serverUp(benchmark::State& state) {
   return false;
 }
 
-void percentiles(benchmark::State& state, std::vector<double> rttMicros) {
-  std::sort(rttMicros.begin(), rttMicros.end());
-  const auto at = [&](double q) { return rttMicros[static_cast<std::size_t>(q * (rttMicros.size() - 1))]; };
-  state.counters["p50_us"] = at(0.50);
-  state.counters["p99_us"] = at(0.99);
-}
+// Our client on the three workloads; each returns the seconds it took, or a negative number when it failed.
+class OurClient {
+ public:
+  bool open() {
+    if (!c_.open()) return false;
+    c_.client.on("blastEvent", [this](const nlohmann::json&) { ++received_; });
+    c_.client.on("blastDone", [this](const nlohmann::json&) { blastDone_ = true; });
+    return true;
+  }
 
-// --- Events received on one connection ------------------------------------------------------------------
-
-void BM_ReceiveOurs(benchmark::State& state) {
-  if (!serverUp(state)) return;
-  Connection c;
-  if (!c.open()) return state.SkipWithError("could not connect");
-  int received = 0;
-  bool doneSeen = false;
-  c.client.on("blastEvent", [&](const nlohmann::json&) { ++received; });
-  c.client.on("blastDone", [&](const nlohmann::json&) { doneSeen = true; });
-  const bool paced = state.range(0) != 0;
-  double total = 0;
-  double cpu = 0;
-  for (auto _ : state) {
-    received = 0;
-    doneSeen = false;
+  /// The server sends kEvents; with `paced`, one poll per millisecond, as a frame loop would, and `cpu` gets the
+  /// main thread's processor seconds.
+  double receive(bool paced, double* cpu = nullptr) {
+    received_ = 0;
+    blastDone_ = false;
     const auto start = Clock::now();
     const double cpuStart = threadCpuSeconds();
-    c.client.emit("blast", {{"count", kEvents}, {"size", 200}});
-    const bool finished = paced ? c.pollEveryMillisecondUntil([&] { return doneSeen; })
-                                : c.pollUntil([&] { return doneSeen; });
-    if (!finished) return state.SkipWithError("the server stopped sending");
-    const double elapsed = seconds(start);
-    cpu += threadCpuSeconds() - cpuStart;
-    state.SetIterationTime(elapsed);
-    total += elapsed;
-    if (received != kEvents) return state.SkipWithError("events went missing");
+    c_.client.emit("blast", {{"count", kEvents}, {"size", 200}});
+    const auto done = [this] { return blastDone_; };
+    const bool finished = paced ? c_.pollEveryMillisecondUntil(done) : c_.pollUntil(done, [this] { return received_; });
+    if (cpu) *cpu = threadCpuSeconds() - cpuStart;
+    return finished && received_ == kEvents ? seconds(start) : -1;
   }
-  state.counters["events_per_s"] = kEvents * static_cast<double>(state.iterations()) / total;
-  if (paced) state.counters["main_thread_us_per_event"] = cpu * 1e6 / (kEvents * static_cast<double>(state.iterations()));
-}
-BENCHMARK(BM_ReceiveOurs)->Name("BM_ReceiveOurs")->Arg(0)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReceiveOurs)->Name("BM_ReceiveOursFramePaced")->Arg(1)->UseManualTime()->Iterations(5)->Unit(
-    benchmark::kMillisecond);
 
-void BM_ReceiveNode(benchmark::State& state) {
-  if (!serverUp(state)) return;
-  double total = 0;
-  for (auto _ : state) {
-    const nlohmann::json result = runNode("receive", kEvents);
-    state.SetIterationTime(result["seconds"].get<double>());
-    total += result["seconds"].get<double>();
-  }
-  state.counters["events_per_s"] = kEvents * static_cast<double>(state.iterations()) / total;
-}
-BENCHMARK(BM_ReceiveNode)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-
-// --- Events sent on one connection ----------------------------------------------------------------------
-
-void BM_SendOurs(benchmark::State& state) {
-  if (!serverUp(state)) return;
-  Connection c;
-  if (!c.open()) return state.SkipWithError("could not connect");
-  const nlohmann::ordered_json payload = sinkPayload();
-  double total = 0;
-  for (auto _ : state) {
+  /// We send kEvents, then ask for the count, which comes back once the server has taken them all.
+  double send() {
+    const nlohmann::ordered_json payload = sinkPayload();
     int counted = -1;
     const auto start = Clock::now();
-    for (int i = 0; i < kEvents; ++i) c.client.emit("sink", payload);
-    c.client.emit("sinkCount", nlohmann::ordered_json::object(),
-                  [&](const nlohmann::json& args) { counted = std::stoi(args.at(0).at("count").get<std::string>()); });
-    if (!c.pollUntil([&] { return counted >= 0; })) return state.SkipWithError("no count came back");
-    const double elapsed = seconds(start);
-    state.SetIterationTime(elapsed);
-    total += elapsed;
-    if (counted != kEvents) return state.SkipWithError("events went missing");
+    for (int i = 0; i < kEvents; ++i) c_.client.emit("sink", payload);
+    c_.client.emit("sinkCount", nlohmann::ordered_json::object(),
+                   [&](const nlohmann::json& args) { counted = std::stoi(args.at(0).at("count").get<std::string>()); });
+    const bool back = c_.pollUntil([&] { return counted >= 0; }, [&] { return c_.client.queuedBytes(); });
+    return back && counted == kEvents ? seconds(start) : -1;
   }
-  state.counters["events_per_s"] = kEvents * static_cast<double>(state.iterations()) / total;
-}
-BENCHMARK(BM_SendOurs)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void BM_SendNode(benchmark::State& state) {
-  if (!serverUp(state)) return;
-  double total = 0;
-  for (auto _ : state) {
-    const nlohmann::json result = runNode("send", kEvents);
-    if (result["received"].get<int>() != kEvents) return state.SkipWithError("events went missing");
-    state.SetIterationTime(result["seconds"].get<double>());
-    total += result["seconds"].get<double>();
-  }
-  state.counters["events_per_s"] = kEvents * static_cast<double>(state.iterations()) / total;
-}
-BENCHMARK(BM_SendNode)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-
-// --- Acknowledged round trips ---------------------------------------------------------------------------
-
-void BM_AckRoundTripOurs(benchmark::State& state) {
-  if (!serverUp(state)) return;
-  Connection c;
-  if (!c.open()) return state.SkipWithError("could not connect");
-  nlohmann::ordered_json payload;
-  payload["socketId"] = "bench";
-  payload["speed"] = "21.5";
-  std::vector<double> rtt;
-  for (auto _ : state) {
-    double spent = 0;
+  /// kRoundTrips acknowledged emits one after the other; their round trips in microseconds (empty on failure).
+  std::vector<double> acks() {
+    nlohmann::ordered_json payload;
+    payload["socketId"] = "bench";
+    payload["speed"] = "21.5";
+    std::vector<double> rtt;
     for (int i = 0; i < kRoundTrips; ++i) {
       bool back = false;
       const auto start = Clock::now();
-      c.client.emit("echo", payload, [&](const nlohmann::json&) { back = true; });
-      if (!c.pollUntil([&] { return back; }, 5)) return state.SkipWithError("no acknowledgement");
-      const double elapsed = seconds(start);
-      rtt.push_back(elapsed * 1e6);
-      spent += elapsed;
+      c_.client.emit("echo", payload, [&](const nlohmann::json&) { back = true; });
+      if (!c_.pollUntil([&] { return back; }, [&] { return back; }, 5)) return {};
+      rtt.push_back(seconds(start) * 1e6);
     }
-    state.SetIterationTime(spent);
+    return rtt;
   }
-  percentiles(state, std::move(rtt));
-}
-BENCHMARK(BM_AckRoundTripOurs)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_AckRoundTripNode(benchmark::State& state) {
-  if (!serverUp(state)) return;
-  std::vector<double> rtt;
-  for (auto _ : state) {
-    const nlohmann::json result = runNode("ack", kRoundTrips);
-    for (const auto& v : result["rtt_us"]) rtt.push_back(v.get<double>());
-    state.SetIterationTime(result["seconds"].get<double>());
-  }
-  percentiles(state, std::move(rtt));
+ private:
+  Connection c_;
+  int received_ = 0;
+  bool blastDone_ = false;
+};
+
+void rates(benchmark::State& state, double oursSeconds, double nodeSeconds) {
+  const double events = kEvents * static_cast<double>(state.iterations());
+  state.counters["ours_events_per_s"] = events / oursSeconds;
+  state.counters["node_events_per_s"] = events / nodeSeconds;
+  state.counters["ours_over_node"] = nodeSeconds / oursSeconds;
 }
-BENCHMARK(BM_AckRoundTripNode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+double percentile(std::vector<double>& values, double q) {
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1))];
+}
+
+// Each benchmark runs one workload with our client and with Node's in turns, so that both meet the machine in the
+// same state; the iteration time is ours.
+
+void BM_ReceiveSideBySide(benchmark::State& state) {
+  if (!serverUp(state)) return;
+  OurClient ours;
+  if (!ours.open()) return state.SkipWithError("could not connect");
+  double oursTotal = 0;
+  double nodeTotal = 0;
+  for (auto _ : state) {
+    const double elapsed = ours.receive(false);
+    if (elapsed < 0) return state.SkipWithError("our client lost events");
+    state.SetIterationTime(elapsed);
+    oursTotal += elapsed;
+    nodeTotal += runNode("receive", kEvents)["seconds"].get<double>();
+  }
+  rates(state, oursTotal, nodeTotal);
+}
+BENCHMARK(BM_ReceiveSideBySide)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+
+void BM_SendSideBySide(benchmark::State& state) {
+  if (!serverUp(state)) return;
+  OurClient ours;
+  if (!ours.open()) return state.SkipWithError("could not connect");
+  double oursTotal = 0;
+  double nodeTotal = 0;
+  for (auto _ : state) {
+    const double elapsed = ours.send();
+    if (elapsed < 0) return state.SkipWithError("the server did not count all our events");
+    state.SetIterationTime(elapsed);
+    oursTotal += elapsed;
+    const nlohmann::json node = runNode("send", kEvents);
+    if (node["received"].get<int>() != kEvents) return state.SkipWithError("Node's events went missing");
+    nodeTotal += node["seconds"].get<double>();
+  }
+  rates(state, oursTotal, nodeTotal);
+}
+BENCHMARK(BM_SendSideBySide)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+
+void BM_AckRoundTripSideBySide(benchmark::State& state) {
+  if (!serverUp(state)) return;
+  OurClient ours;
+  if (!ours.open()) return state.SkipWithError("could not connect");
+  std::vector<double> oursRtt;
+  std::vector<double> nodeRtt;
+  for (auto _ : state) {
+    std::vector<double> round = ours.acks();
+    if (round.empty()) return state.SkipWithError("no acknowledgement");
+    double spent = 0;
+    for (double us : round) spent += us * 1e-6;
+    state.SetIterationTime(spent);
+    oursRtt.insert(oursRtt.end(), round.begin(), round.end());
+    const nlohmann::json node = runNode("ack", kRoundTrips);
+    for (const auto& us : node["rtt_us"]) nodeRtt.push_back(us.get<double>());
+  }
+  state.counters["ours_p50_us"] = percentile(oursRtt, 0.50);
+  state.counters["node_p50_us"] = percentile(nodeRtt, 0.50);
+  state.counters["ours_p99_us"] = percentile(oursRtt, 0.99);
+  state.counters["node_p99_us"] = percentile(nodeRtt, 0.99);
+}
+BENCHMARK(BM_AckRoundTripSideBySide)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+
+// The main thread's processor time per event received, socket reads included, polling once per millisecond.
+void BM_ReceiveOursFramePaced(benchmark::State& state) {
+  if (!serverUp(state)) return;
+  OurClient ours;
+  if (!ours.open()) return state.SkipWithError("could not connect");
+  double total = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    double spent = 0;
+    const double elapsed = ours.receive(true, &spent);
+    if (elapsed < 0) return state.SkipWithError("our client lost events");
+    state.SetIterationTime(elapsed);
+    total += elapsed;
+    cpu += spent;
+  }
+  const double events = kEvents * static_cast<double>(state.iterations());
+  state.counters["events_per_s"] = events / total;
+  state.counters["main_thread_us_per_event"] = cpu * 1e6 / events;
+}
+BENCHMARK(BM_ReceiveOursFramePaced)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // --- Main-thread cost of one event ----------------------------------------------------------------------
 
