@@ -37,7 +37,7 @@ Module* g_module = nullptr;
 // each connection attempt fails with the same reason.
 void setRoomServer(const std::string& url) {
   RaceSocketCtrl::resetForNewModule();
-  RaceSocketCtrl::roomServerBaseUrl = url.empty() ? Module::kDefaultRoomUrl : url;
+  RaceSocketCtrl::roomServerBaseUrl = url.empty() ? RaceSocketCtrl::kDefaultRoomServerBaseUrl : url;
   const rs::RoomUrl parsed = rs::parseRoomUrl(RaceSocketCtrl::roomServerBaseUrl);
   // The refused URL itself is not logged: it may carry user info.
   if (!parsed.valid()) rs::Log::error("room server URL refused: " + parsed.error);

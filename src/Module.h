@@ -16,7 +16,7 @@ struct ModuleSettings {
   /// Root of the sport-data API; empty: the reference service on loopback.
   std::string apiBaseUrl;
   /// Base URL of the room server: ws:// or wss:// with the server's base path; empty: the reference room server
-  /// on loopback (kDefaultRoomUrl).
+  /// on loopback (RaceSocketCtrl::kDefaultRoomServerBaseUrl, ws://127.0.0.1:8781).
   std::string roomBaseUrl;
   std::uint64_t seed = 1;
   int framesPerSecond = 60;
@@ -34,8 +34,6 @@ struct ModuleSettings {
 
 class Module {
  public:
-  static constexpr const char* kDefaultRoomUrl = "ws://127.0.0.1:8781";
-
   /// Builds the module on its loading screen. One module per process at a time.
   explicit Module(const ModuleSettings& settings);
   ~Module();
