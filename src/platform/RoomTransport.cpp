@@ -11,12 +11,31 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/buffered_read_stream.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+
+// Closing a WebSocket tears down the layer under it, found by its type: under a read buffer, the socket it buffers.
+namespace boost::beast {
+
+template <class NextLayer, class DynamicBuffer>
+void teardown(role_type role, buffered_read_stream<NextLayer, DynamicBuffer>& stream, error_code& ec) {
+  using websocket::teardown;
+  teardown(role, stream.next_layer(), ec);
+}
+
+template <class NextLayer, class DynamicBuffer, class Handler>
+void async_teardown(role_type role, buffered_read_stream<NextLayer, DynamicBuffer>& stream,
+                    Handler&& handler) {
+  using websocket::async_teardown;
+  async_teardown(role, stream.next_layer(), std::forward<Handler>(handler));
+}
+
+}  // namespace boost::beast
 
 namespace rs {
 namespace {
@@ -27,7 +46,10 @@ namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
 using ErrorCode = beast::error_code;
 
-using PlainStream = websocket::stream<tcp::socket>;
+// The WebSocket reads its frames 1536 bytes at a time; under it, plain sockets are read in blocks of
+// kReadBlockBytes, a system call per block rather than per few events. TLS reads whole records already.
+constexpr std::size_t kReadBlockBytes = 64u << 10;
+using PlainStream = websocket::stream<beast::buffered_read_stream<tcp::socket, beast::flat_buffer>>;
 using TlsStream = websocket::stream<net::ssl::stream<tcp::socket>>;
 
 std::string readFailure(const ErrorCode& ec, std::size_t maxFrameBytes, const websocket::close_reason& reason) {
@@ -63,7 +85,9 @@ class WebSocketLink final : public RoomTransport, public std::enable_shared_from
  public:
   WebSocketLink(net::io_context& io, const RoomTransportOptions& options)
     requires(!kTls)
-      : options_(options), io_(io), resolver_(io), ws_(io), closeTimer_(io) {}
+      : options_(options), io_(io), resolver_(io), ws_(io), closeTimer_(io) {
+    ws_.next_layer().capacity(kReadBlockBytes);
+  }
 
   WebSocketLink(net::io_context& io, const RoomTransportOptions& options, std::shared_ptr<net::ssl::context> tls,
                 std::string tlsProblem)
