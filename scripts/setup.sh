@@ -10,6 +10,7 @@ packages=(g++ cmake ninja-build pkg-config libglm-dev nlohmann-json3-dev libcurl
   libfreetype-dev libharfbuzz-dev fonts-noto-cjk xvfb xauth libavformat-dev libavcodec-dev libswscale-dev
   libavutil-dev ffmpeg libxml2-dev libxml2-utils clang-14 libclang-rt-14-dev)
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -21,6 +22,11 @@ if [ "${#missing[@]}" -gt 0 ]; then
   echo "installing: ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+
+# The reference services of peer/ run on the npm packages its lock file names (the socket.io server and client).
+if ! (cd peer && npm ls --depth=0 >/dev/null 2>&1); then
+  (cd peer && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
 build="${1:?build folder}"

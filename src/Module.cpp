@@ -20,11 +20,13 @@
 #include "platform/HostChannel.h"
 #include "platform/Log.h"
 #include "platform/NetworkService.h"
+#include "platform/RoomPacket.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/TextAsset.h"
 #include "overlay/MusicOverlay.h"
 #include "race/RaceScenes.h"
+#include "rooms/RaceSocketCtrl.h"
 #include "ride/RideScenes.h"
 #include "videoride/VideoRideScenes.h"
 #include "workout/TcxExports.h"
@@ -34,9 +36,14 @@ namespace {
 
 Module* g_module = nullptr;
 
-std::string& roomUrl() {
-  static std::string url;
-  return url;
+// The room server base URL of this run; one that is not a usable ws:// or wss:// URL is logged and kept, so that
+// each connection attempt fails with the same reason.
+void setRoomServer(const std::string& url) {
+  RaceSocketCtrl::resetForNewModule();
+  RaceSocketCtrl::roomServerBaseUrl = url.empty() ? RaceSocketCtrl::kDefaultRoomServerBaseUrl : url;
+  const rs::RoomUrl parsed = rs::parseRoomUrl(RaceSocketCtrl::roomServerBaseUrl);
+  // The refused URL itself is not logged: it may carry user info.
+  if (!parsed.valid()) rs::Log::error("room server URL refused: " + parsed.error);
 }
 
 void resetSharedState(const ModuleSettings& settings) {
@@ -44,7 +51,6 @@ void resetSharedState(const ModuleSettings& settings) {
   RaceConfig::reset();
   Config::reset();
   if (!settings.apiBaseUrl.empty()) Config::setBaseUrl(settings.apiBaseUrl);
-  roomUrl() = settings.roomBaseUrl.empty() ? Module::kDefaultRoomUrl : settings.roomBaseUrl;
   AppToScene::resetState();
   AppToScene::clearHandlers();
   SceneCatalogue::clear();
@@ -93,6 +99,7 @@ Module::Module(const ModuleSettings& settings) {
   if (!std::filesystem::is_directory(resources, ignored)) rs::Log::error("text resources not found: " + resources);
   rs::TextAsset::setRoot(resources);
   useCaFile(settings.caFile);
+  setRoomServer(settings.roomBaseUrl);
   registerScenes();
   SportDataUploader::open(settings.dataDir);
   TcxExports::open(settings.dataDir, settings.tellTcxFiles);
@@ -110,7 +117,7 @@ Module::~Module() {
 }
 
 bool Module::exists() { return g_module != nullptr; }
-const std::string& Module::roomBaseUrl() { return roomUrl(); }
+const std::string& Module::roomBaseUrl() { return RaceSocketCtrl::roomServerBaseUrl; }
 
 void Module::call(std::string object, std::string operation, std::string argument) {
   rs::HostChannel::call(std::move(object), std::move(operation), std::move(argument));

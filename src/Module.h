@@ -15,12 +15,13 @@ struct ModuleSettings {
   std::string dataDir = ".";
   /// Root of the sport-data API; empty: the reference service on loopback.
   std::string apiBaseUrl;
-  /// Root of the room server; empty: the reference room server on loopback.
+  /// Base URL of the room server: ws:// or wss:// with the server's base path; empty: the reference room server
+  /// on loopback (RaceSocketCtrl::kDefaultRoomServerBaseUrl, ws://127.0.0.1:8781).
   std::string roomBaseUrl;
   std::uint64_t seed = 1;
   int framesPerSecond = 60;
-  /// PEM bundle of certificate authorities trusted for HTTPS besides the system's (a host's own authority); empty:
-  /// the system's only. Certificates are verified always.
+  /// PEM bundle of certificate authorities trusted for HTTPS and wss:// besides the system's (a host's own
+  /// authority); empty: the system's only. Certificates are verified always.
   std::string caFile;
   /// Folder of the text resources; empty: the installed share/ridescene of an installed module, the source tree's
   /// data/ of one used from its build tree.
@@ -33,8 +34,6 @@ struct ModuleSettings {
 
 class Module {
  public:
-  static constexpr const char* kDefaultRoomUrl = "http://127.0.0.1:8781";
-
   /// Builds the module on its loading screen. One module per process at a time.
   explicit Module(const ModuleSettings& settings);
   ~Module();

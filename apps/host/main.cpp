@@ -47,9 +47,10 @@ void addCommon(CLI::App& app, CommonOptions& o) {
   app.add_option("--fps", o.fps, "frames per second of the module clock")->check(CLI::Range(1, 1000));
   app.add_flag("--realtime", o.realtime, "pace frames to the wall clock");
   app.add_option("--api-url", o.apiUrl, "root of the sport-data API (path /pedalix/new/api)");
-  app.add_option("--room-url", o.roomUrl, "root of the room server");
+  app.add_option("--room-url", o.roomUrl, "base URL of the room server (ws:// or wss://)");
   app.add_option("--resource-dir", o.resourceDir, "folder of the module's text resources (the data/ folder)");
-  app.add_option("--ca-file", o.caFile, "PEM bundle of certificate authorities trusted for HTTPS besides the system's");
+  app.add_option("--ca-file", o.caFile,
+                 "PEM bundle of certificate authorities trusted for HTTPS and wss:// besides the system's");
   app.add_flag("--no-recovery", o.noRecovery, "keep no workout checkpoints and recover none a killed run left");
   app.add_flag("--tell-tcx-files", o.tellTcxFiles, "tell each training file written as the host message tcxFile@PATH");
   app.add_flag("--log", o.log, "copy log lines to standard error");

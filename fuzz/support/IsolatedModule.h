@@ -10,7 +10,7 @@ namespace fuzz {
 
 /// Loopback port 1, where nothing listens: uploads and room connections sent there fail at once.
 inline constexpr const char* kClosedApiUrl = "http://127.0.0.1:1/pedalix/new/api";
-inline constexpr const char* kClosedRoomUrl = "http://127.0.0.1:1";
+inline constexpr const char* kClosedRoomUrl = "ws://127.0.0.1:1";
 
 struct IsolatedModuleOptions {
   /// Root of the sport-data API the uploads go to.

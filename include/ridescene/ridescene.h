@@ -18,7 +18,9 @@ typedef struct rs_settings {
   const char* data_dir;
   /* Root of the sport-data API, path "/pedalix/new/api"; NULL: the reference service on loopback. */
   const char* api_base_url;
-  /* Root of the room server; NULL: the reference room server on loopback. */
+  /* Base URL of the room server: ws:// or wss:// (certificates always verified) with the server's base path, to
+   * which the module appends the room's path ("/roadRaceRoom", "/PKRoom", "/boatRaceRoom");
+   * NULL: the reference room server on loopback, ws://127.0.0.1:8781. */
   const char* room_base_url;
   /* Seed of the module's one random generator. */
   uint64_t seed;
@@ -29,8 +31,8 @@ typedef struct rs_settings {
    * (CMAKE_INSTALL_PREFIX); the module used from its build tree (its tests, the build's ridescene-host) uses
    * data/ of the source tree it was built from. A folder that does not exist is logged as an error. */
   const char* resource_dir;
-  /* PEM bundle of certificate authorities trusted for HTTPS besides the system's, for an API or picture server with
-   * its own authority; NULL: the system's only. Certificates and host names are always verified: a server whose
+  /* PEM bundle of certificate authorities trusted for HTTPS and wss:// besides the system's, for an API, picture or
+   * room server with its own authority; NULL: the system's only. Certificates and host names are always verified: a server whose
    * certificate none of these authorities signed is refused (an upload refused so stays in the store). A file that
    * does not exist is logged as an error. Added after the fields above: a host that fills the struct with
    * rs_settings_default first, as its code did before the field existed, leaves it NULL. */

@@ -36,9 +36,15 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
 
 }  // namespace
 
-PeerProcess::PeerProcess(double startSeconds) { start(startSeconds); }
+PeerProcess::PeerProcess(double startSeconds) { startSportService(startSeconds); }
 
-PeerProcess::PeerProcess(PeerTls tls, double startSeconds) : tls_(std::move(tls)) { start(startSeconds); }
+PeerProcess::PeerProcess(PeerTls tls, double startSeconds) : tls_(std::move(tls)) {
+  startSportService(startSeconds);
+}
+
+PeerProcess::PeerProcess(const std::string& script, const std::vector<std::string>& args, double startSeconds) {
+  start(script, args, startSeconds);
+}
 
 PeerProcess::~PeerProcess() {
   if (pid_ > 0) {
@@ -49,23 +55,27 @@ PeerProcess::~PeerProcess() {
   if (!recordsPath_.empty()) std::remove(recordsPath_.c_str());
 }
 
-void PeerProcess::start(double startSeconds) {
+void PeerProcess::startSportService(double startSeconds) {
   recordsPath_ = makeRecordsFile();
   if (recordsPath_.empty()) {
     startError_ = "could not create the records file";
     return;
   }
+  std::vector<std::string> args = {"--records", recordsPath_};
+  if (!tls_.certFile.empty()) args.insert(args.end(), {"--tls-cert", tls_.certFile, "--tls-key", tls_.keyFile});
+  start("sport-service.js", std::move(args), startSeconds);
+}
+
+void PeerProcess::start(const std::string& script, std::vector<std::string> args, double startSeconds) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) {
     startError_ = "could not create a pipe";
     return;
   }
-  const std::string script = std::string(RIDESCENE_SOURCE_ROOT) + "/peer/sport-service.js";
-  std::vector<std::string> arguments = {"node", script, "--port", "0", "--records", recordsPath_};
-  if (!tls_.certFile.empty())
-    arguments.insert(arguments.end(), {"--tls-cert", tls_.certFile, "--tls-key", tls_.keyFile});
+  const std::string path = std::string(RIDESCENE_SOURCE_ROOT) + "/peer/" + script;
+  args.insert(args.begin(), {"node", path, "--port", "0"});
   std::vector<char*> argv;
-  for (auto& argument : arguments) argv.push_back(argument.data());
+  for (auto& argument : args) argv.push_back(argument.data());
   argv.push_back(nullptr);
   const pid_t parent = getpid();
   pid_ = fork();
@@ -115,6 +125,10 @@ std::string PeerProcess::baseUrl() const {
   return (tls_.certFile.empty() ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(port_);
 }
 
+std::string PeerProcess::wsUrl(const std::string& path) const {
+  return "ws://127.0.0.1:" + std::to_string(port_) + path;
+}
+
 std::string PeerProcess::sportDataUrl() const { return baseUrl() + "/pedalix/new/api/saveUserSportData"; }
 
 std::string PeerProcess::avatarUrl(const std::string& name) const { return baseUrl() + "/avatars/" + name; }
@@ -139,6 +153,10 @@ bool PeerProcess::setMode(const std::string& mode, int count) {
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_cleanup(easy);
   return sent && status == 200;
+}
+
+void PeerProcess::sendSignal(int signal) const {
+  if (pid_ > 0) kill(pid_, signal);
 }
 
 std::vector<nlohmann::json> PeerProcess::records() const {

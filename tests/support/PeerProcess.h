@@ -1,4 +1,5 @@
-// Test helper: runs the reference sport-data service (peer/sport-service.js) as a child process on loopback.
+// Test helper: runs a reference service of peer/ (the sport-data service, the room server) as a child process on
+// loopback.
 #pragma once
 
 #include <sys/types.h>
@@ -27,6 +28,8 @@ class PeerProcess {
   explicit PeerProcess(double startSeconds = 10);
   /// The same, speaking HTTPS only with `tls`.
   explicit PeerProcess(PeerTls tls, double startSeconds = 10);
+  /// Starts `node peer/<script> --port 0 <args...>`, a service that prints "listening <port>" once ready.
+  PeerProcess(const std::string& script, const std::vector<std::string>& args, double startSeconds = 10);
   /// Kills the service and removes its records file.
   ~PeerProcess();
   PeerProcess(const PeerProcess&) = delete;
@@ -40,6 +43,8 @@ class PeerProcess {
   int port() const { return port_; }
   /// "http://127.0.0.1:PORT", or "https://..." with TLS.
   std::string baseUrl() const;
+  /// "ws://127.0.0.1:PORT" followed by `path` (a room server's namespace).
+  std::string wsUrl(const std::string& path = {}) const;
   /// The workout record endpoint.
   std::string sportDataUrl() const;
   /// A picture in peer/avatars/.
@@ -50,12 +55,16 @@ class PeerProcess {
   /// it did not take it.
   bool setMode(const std::string& mode, int count = 0);
 
+  /// Sends `signal` to the service (SIGTERM: the room server closes its rooms, then exits).
+  void sendSignal(int signal) const;
+
   /// Every workout record the service accepted so far, in arrival order, and every request that reached the place
   /// it never names ("route" tells them apart).
   std::vector<nlohmann::json> records() const;
 
  private:
-  void start(double startSeconds);
+  void startSportService(double startSeconds);
+  void start(const std::string& script, std::vector<std::string> args, double startSeconds);
   bool readPort(double seconds);
 
   PeerTls tls_;

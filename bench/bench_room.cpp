@@ -1,0 +1,418 @@
+// The room client side by side with the official Node socket.io client, on the same reference room server in one
+// run: events per second received and sent on one connection, and the acknowledged round trip (p50, p99). Then
+// the main thread's cost of handing one 200-byte event to its handler, and the memory one connection holds with
+// 200 riders in its room. Goals: ours at least matches Node on every figure; dispatch at most 5 µs; under 4 MiB.
+//
+// Our client runs as the module runs it, on the network service polled by the main thread; here the main thread
+// does nothing but poll, so round trips are not held up by frames. Like an event loop waiting on its socket, it
+// sleeps 20 µs whenever a poll brought nothing new, which leaves the processor to the server on a busy machine.
+// Node runs its own event loop. Each figure alternates the two clients round by round. BM_ReceiveOursFramePaced
+// polls once per millisecond instead and reports the main thread's processor time per event received, socket
+// reads included.
+#include <malloc.h>
+#include <sys/prctl.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include "Module.h"
+#include "bridge/ConfigP.h"
+#include "platform/Engine.h"
+#include "platform/NetworkService.h"
+#include "platform/RoomClient.h"
+#include "rooms/RaceSocketCtrl.h"
+#include "support/PeerProcess.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kEvents = 20000;
+constexpr int kRoundTrips = 2000;
+
+rs::test::PeerProcess& server() {
+  static rs::test::PeerProcess instance("room-server.js", {"--bench"});
+  return instance;
+}
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A connected client of our own on the "/bench" namespace, polled without pause.
+struct Connection {
+  rs::NetworkService network;
+  rs::RoomClient client{network};
+
+  // Short sleeps that end when asked, not up to 50 µs later.
+  Connection() { prctl(PR_SET_TIMERSLACK, 1UL); }
+
+  bool open(const std::string& nsp = "/bench") {
+    client.setUrl(server().wsUrl(nsp));
+    client.connect();
+    const auto ready = [&] { return client.connected() || client.state() == rs::RoomState::Ended; };
+    return pollUntil(ready, ready, 10) && client.connected();
+  }
+  /// Polls until `done()`; after a poll in which `progress()` did not change, sleeps 20 µs.
+  template <class Done, class Progress>
+  bool pollUntil(Done done, Progress progress, double limitSeconds = 60) {
+    const auto start = Clock::now();
+    auto last = progress();
+    while (!done()) {
+      if (seconds(start) > limitSeconds) return false;
+      network.poll();
+      const auto now = progress();
+      if (now == last) std::this_thread::sleep_for(std::chrono::microseconds(20));
+      last = now;
+    }
+    return true;
+  }
+  template <class Done>
+  bool pollEveryMillisecondUntil(Done done, double limitSeconds = 60) {
+    const auto start = Clock::now();
+    while (!done()) {
+      if (seconds(start) > limitSeconds) return false;
+      network.poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+};
+
+nlohmann::ordered_json sinkPayload() {
+  nlohmann::ordered_json payload;
+  payload["socketId"] = "bench";
+  payload["speed"] = "21.5";
+  payload["distance"] = "3.25";
+  payload["pad"] = std::string(140, 'x');
+  return payload;
+}
+
+// Runs the Node client once; its JSON line.
+nlohmann::json runNode(const std::string& mode, int count) {
+  const std::string command = "node " + std::string(RIDESCENE_SOURCE_ROOT) + "/bench/room-client-node.js " +
+                              "http://127.0.0.1:" + std::to_string(server().port()) + "/bench " + mode + " " +
+                              std::to_string(count);
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) throw std::runtime_error("could not start node");
+  std::string out;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  if (pclose(pipe) != 0) throw std::runtime_error("the Node client failed: " + out);
+  return nlohmann::json::parse(out);
+}
+
+bool serverUp(benchmark::State& state) {
+  if (server().running()) return true;
+  state.SkipWithError(("the room server did not start: " + server().startError()).c_str());
+  return false;
+}
+
+// Our client on the three workloads; each returns the seconds it took, or a negative number when it failed.
+class OurClient {
+ public:
+  bool open() {
+    if (!c_.open()) return false;
+    c_.client.on("blastEvent", [this](const nlohmann::json&) { ++received_; });
+    c_.client.on("blastDone", [this](const nlohmann::json&) { blastDone_ = true; });
+    return true;
+  }
+
+  /// The server sends kEvents; with `paced`, one poll per millisecond, as a frame loop would, and `cpu` gets the
+  /// main thread's processor seconds.
+  double receive(bool paced, double* cpu = nullptr) {
+    received_ = 0;
+    blastDone_ = false;
+    const auto start = Clock::now();
+    const double cpuStart = threadCpuSeconds();
+    c_.client.emit("blast", {{"count", kEvents}, {"size", 200}});
+    const auto done = [this] { return blastDone_; };
+    const bool finished = paced ? c_.pollEveryMillisecondUntil(done) : c_.pollUntil(done, [this] { return received_; });
+    if (cpu) *cpu = threadCpuSeconds() - cpuStart;
+    return finished && received_ == kEvents ? seconds(start) : -1;
+  }
+
+  /// We send kEvents, then ask for the count, which comes back once the server has taken them all.
+  double send() {
+    const nlohmann::ordered_json payload = sinkPayload();
+    int counted = -1;
+    const auto start = Clock::now();
+    for (int i = 0; i < kEvents; ++i) c_.client.emit("sink", payload);
+    c_.client.emit("sinkCount", nlohmann::ordered_json::object(),
+                   [&](const nlohmann::json& args) { counted = std::stoi(args.at(0).at("count").get<std::string>()); });
+    const bool back = c_.pollUntil([&] { return counted >= 0; }, [&] { return c_.client.queuedBytes(); });
+    return back && counted == kEvents ? seconds(start) : -1;
+  }
+
+  /// kRoundTrips acknowledged emits one after the other; their round trips in microseconds (empty on failure).
+  std::vector<double> acks() {
+    nlohmann::ordered_json payload;
+    payload["socketId"] = "bench";
+    payload["speed"] = "21.5";
+    std::vector<double> rtt;
+    for (int i = 0; i < kRoundTrips; ++i) {
+      bool back = false;
+      const auto start = Clock::now();
+      c_.client.emit("echo", payload, [&](const nlohmann::json&) { back = true; });
+      if (!c_.pollUntil([&] { return back; }, [&] { return back; }, 5)) return {};
+      rtt.push_back(seconds(start) * 1e6);
+    }
+    return rtt;
+  }
+
+ private:
+  Connection c_;
+  int received_ = 0;
+  bool blastDone_ = false;
+};
+
+void rates(benchmark::State& state, double oursSeconds, double nodeSeconds) {
+  const double events = kEvents * static_cast<double>(state.iterations());
+  state.counters["ours_events_per_s"] = events / oursSeconds;
+  state.counters["node_events_per_s"] = events / nodeSeconds;
+  state.counters["ours_over_node"] = nodeSeconds / oursSeconds;
+}
+
+double percentile(std::vector<double>& values, double q) {
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1))];
+}
+
+// Each benchmark runs one workload with our client and with Node's in turns, so that both meet the machine in the
+// same state; the iteration time is ours.
+
+void BM_ReceiveSideBySide(benchmark::State& state) {
+  if (!serverUp(state)) return;
+  OurClient ours;
+  if (!ours.open()) return state.SkipWithError("could not connect");
+  double oursTotal = 0;
+  double nodeTotal = 0;
+  for (auto _ : state) {
+    const double elapsed = ours.receive(false);
+    if (elapsed < 0) return state.SkipWithError("our client lost events");
+    state.SetIterationTime(elapsed);
+    oursTotal += elapsed;
+    nodeTotal += runNode("receive", kEvents)["seconds"].get<double>();
+  }
+  rates(state, oursTotal, nodeTotal);
+}
+BENCHMARK(BM_ReceiveSideBySide)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+
+void BM_SendSideBySide(benchmark::State& state) {
+  if (!serverUp(state)) return;
+  OurClient ours;
+  if (!ours.open()) return state.SkipWithError("could not connect");
+  double oursTotal = 0;
+  double nodeTotal = 0;
+  for (auto _ : state) {
+    const double elapsed = ours.send();
+    if (elapsed < 0) return state.SkipWithError("the server did not count all our events");
+    state.SetIterationTime(elapsed);
+    oursTotal += elapsed;
+    const nlohmann::json node = runNode("send", kEvents);
+    if (node["received"].get<int>() != kEvents) return state.SkipWithError("Node's events went missing");
+    nodeTotal += node["seconds"].get<double>();
+  }
+  rates(state, oursTotal, nodeTotal);
+}
+BENCHMARK(BM_SendSideBySide)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+
+void BM_AckRoundTripSideBySide(benchmark::State& state) {
+  if (!serverUp(state)) return;
+  OurClient ours;
+  if (!ours.open()) return state.SkipWithError("could not connect");
+  std::vector<double> oursRtt;
+  std::vector<double> nodeRtt;
+  for (auto _ : state) {
+    std::vector<double> round = ours.acks();
+    if (round.empty()) return state.SkipWithError("no acknowledgement");
+    double spent = 0;
+    for (double us : round) spent += us * 1e-6;
+    state.SetIterationTime(spent);
+    oursRtt.insert(oursRtt.end(), round.begin(), round.end());
+    const nlohmann::json node = runNode("ack", kRoundTrips);
+    for (const auto& us : node["rtt_us"]) nodeRtt.push_back(us.get<double>());
+  }
+  state.counters["ours_p50_us"] = percentile(oursRtt, 0.50);
+  state.counters["node_p50_us"] = percentile(nodeRtt, 0.50);
+  state.counters["ours_p99_us"] = percentile(oursRtt, 0.99);
+  state.counters["node_p99_us"] = percentile(nodeRtt, 0.99);
+}
+BENCHMARK(BM_AckRoundTripSideBySide)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+
+// The main thread's processor time per event received, socket reads included, polling once per millisecond.
+void BM_ReceiveOursFramePaced(benchmark::State& state) {
+  if (!serverUp(state)) return;
+  OurClient ours;
+  if (!ours.open()) return state.SkipWithError("could not connect");
+  double total = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    double spent = 0;
+    const double elapsed = ours.receive(true, &spent);
+    if (elapsed < 0) return state.SkipWithError("our client lost events");
+    state.SetIterationTime(elapsed);
+    total += elapsed;
+    cpu += spent;
+  }
+  const double events = kEvents * static_cast<double>(state.iterations());
+  state.counters["events_per_s"] = events / total;
+  state.counters["main_thread_us_per_event"] = cpu * 1e6 / events;
+}
+BENCHMARK(BM_ReceiveOursFramePaced)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// --- Main-thread cost of one event ----------------------------------------------------------------------
+
+// A link that hands the client the frames the benchmark gives it, with no socket under it.
+class FeedLink : public rs::RoomTransport {
+ public:
+  void open(const rs::RoomUrl&, Events events) override { events_ = std::move(events); }
+  void send(std::string, bool) override {}
+  void close() override { events_ = {}; }
+  std::size_t queuedBytes() const override { return 0; }
+  void feed(std::string frame) {
+    if (events_.text) events_.text(std::move(frame));
+  }
+
+ private:
+  Events events_;
+};
+
+// From a text frame arriving to its handler having run: decoding both protocols, parsing the payload, the queue,
+// and the dispatch by name. The socket read comes on top (main_thread_us_per_event of BM_ReceiveOurs has both).
+void BM_DispatchOne200ByteEvent(benchmark::State& state) {
+  rs::NetworkService network;
+  rs::RoomClient client(network);
+  auto link = std::make_shared<FeedLink>();
+  client.setTransportFactory([link](const rs::RoomUrl&) { return link; });
+  client.setUrl("ws://127.0.0.1:1/roadRaceRoom");
+  client.connect();
+  link->feed(R"(0{"sid":"s","upgrades":[],"pingInterval":25000,"pingTimeout":20000,"maxPayload":1000000})");
+  link->feed(R"(40/roadRaceRoom,{"sid":"x"})");
+  network.poll();
+  std::string frame = R"(42/roadRaceRoom,["sendPlayerTransform",{"socketId":"AbCdEfGhIjKlMnOpQrSt","speed":"21.5",)"
+                      R"("distance":"3.25","currentPoint":"17","playerPath":"2","avator":"http://127.0.0.1/a/)";
+  frame += std::string(200 - frame.size() - 7, 'a') + R"(.png"}])";
+  double speed = 0;
+  client.on("sendPlayerTransform", [&](const nlohmann::json& data) {
+    speed += data["speed"].get_ref<const std::string&>().size();
+  });
+  constexpr int kBatch = 64;  // events per network phase, as a busy frame would see
+  for (auto _ : state) {
+    for (int i = 0; i < kBatch; ++i) link->feed(frame);
+    network.poll();
+  }
+  benchmark::DoNotOptimize(speed);
+  state.SetItemsProcessed(state.iterations() * kBatch);
+  state.counters["seconds_per_event"] = benchmark::Counter(static_cast<double>(state.iterations() * kBatch),
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["frame_bytes"] = static_cast<double>(frame.size());
+}
+BENCHMARK(BM_DispatchOne200ByteEvent);
+
+// --- Memory of one connection with 200 riders in the room -----------------------------------------------
+
+/// A free ride driver that keeps only the known ids, so the figure is the connection's own.
+class IdOnlyFreeRide : public FreeRideRoomDriver {
+ public:
+  void gameModelStart() override {}
+  std::vector<std::string>& PlayerSocketId() override { return ids; }
+  void InstantiationRealPlayer(const nlohmann::json&) override {}
+  void changeNetPlayerPosition(const nlohmann::json&) override {}
+  void changePlayerPanelInfo(const nlohmann::json&) override {}
+  void destroyRealPlayer(const std::string&) override {}
+  void destroyPlayer(const std::string&) override {}
+  std::vector<std::string> ids;
+};
+
+std::size_t heapInUse() { return mallinfo2().uordblks; }
+
+// The crowd of other riders as a child process, which leaves by itself `seconds` after it has joined.
+class Crowd {
+ public:
+  Crowd(int riders, double seconds) {
+    const std::string command = "node " + std::string(RIDESCENE_SOURCE_ROOT) + "/bench/room-riders-node.js " +
+                                "http://127.0.0.1:" + std::to_string(server().port()) + "/roadRaceRoom " +
+                                std::to_string(riders) + " " + std::to_string(seconds);
+    pipe_ = popen(command.c_str(), "r");
+    char line[64] = {};
+    joined_ = pipe_ != nullptr && std::fgets(line, sizeof line, pipe_) != nullptr &&
+              std::string(line).rfind("riders", 0) == 0;
+  }
+  ~Crowd() {
+    if (pipe_ != nullptr) pclose(pipe_);
+  }
+  Crowd(const Crowd&) = delete;
+  Crowd& operator=(const Crowd&) = delete;
+  bool joined() const { return joined_; }
+
+ private:
+  FILE* pipe_ = nullptr;
+  bool joined_ = false;
+};
+
+// The module on its loading screen is the baseline; then the room connection of a "bikeRoom" visit with 199 other
+// riders, whose lists arrive every second and are applied one rider per 0.2 s, frames paced to the wall clock
+// long enough for the rider lists to reach their steady state (each list of 200 takes 40 s to apply).
+void BM_MemoryOfOneConnectionWith200Riders(benchmark::State& state) {
+  if (!serverUp(state)) return;
+  const double runSeconds = static_cast<double>(state.range(0));
+  const bool connect = state.range(1) != 0;  // 0: the same run without the connection, as a control
+  for (auto _ : state) {
+    ModuleSettings settings;
+    settings.dataDir = "/tmp/ridescene-bench-room";
+    settings.roomBaseUrl = server().wsUrl();
+    Module module(settings);
+    module.runUntil(1.0);
+    Crowd crowd(199, runSeconds + 1);
+    if (!crowd.joined()) return state.SkipWithError("the crowd did not join");
+    malloc_trim(0);
+    const std::size_t idle = heapInUse();
+
+    IdOnlyFreeRide driver;
+    RaceSocketCtrl::setFreeRideDriver([&driver] { return &driver; });
+    ConfigP::loadSceneName = "bikeRoom";
+    RaceConfig::roomName = "bikeRoom1";
+    RaceSocketCtrl& ctrl = RaceSocketCtrl::instance();
+    if (connect) ctrl.ConnectSocket();
+    std::size_t peak = 0;
+    std::size_t waitingPeak = 0;
+    const auto start = Clock::now();
+    long frames = 0;
+    while (seconds(start) < runSeconds) {
+      module.frame();
+      ++frames;
+      if (frames % 60 == 0 && ctrl.socketIO.connected()) ctrl.send(RoomPayloads::sendPlayerTransform(3, "20", "1.5"));
+      peak = std::max(peak, heapInUse());
+      waitingPeak = std::max(waitingPeak, ctrl.waitingRiderEntries());
+      std::this_thread::sleep_until(start + std::chrono::microseconds(16667 * frames));
+    }
+    const std::size_t end = heapInUse();
+    state.counters["riders_known"] = static_cast<double>(driver.ids.size());
+    state.counters["waiting_entries_peak"] = static_cast<double>(waitingPeak);
+    state.counters["MiB_beyond_idle_peak"] = static_cast<double>(peak - idle) / (1 << 20);
+    state.counters["MiB_beyond_idle_end"] = static_cast<double>(end - idle) / (1 << 20);
+    ctrl.socketIO.close();
+    RaceSocketCtrl::setFreeRideDriver(nullptr);
+  }
+}
+BENCHMARK(BM_MemoryOfOneConnectionWith200Riders)->Args({45, 1})->Args({45, 0})->Iterations(1)->Unit(
+    benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,233 @@
+#!/usr/bin/env node
+// Reference room server: the free ride rooms of the module on the socket.io server package (version 4).
+//
+//   node peer/room-server.js --port 0 [--ping-interval MS] [--ping-timeout MS] [--transform-interval MS]
+//                            [--room-lifetime MS] [--max-payload BYTES] [--tls-cert FILE --tls-key FILE] [--bench]
+//
+// Listens on 127.0.0.1 (port 0 picks a free one) and prints "listening <port>" once ready. Clients open
+// ws://127.0.0.1:<port>/socket.io/?EIO=4&transport=websocket (wss:// with --tls-cert and --tls-key) and join a
+// namespace. See peer/README.md for the events of each namespace.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const https = require('https');
+const { Server } = require('socket.io');
+
+const FREE_RIDE_NAMESPACES = ['/roadRaceRoom', '/boatRaceRoom'];
+// The fields of a rider's state that "obtainPlayerTransform" lists carry, after its "socketId".
+const RIDER_FIELDS = ['speed', 'distance', 'gameModel', 'currentPoint', 'playerPath', 'nickName', 'watchType', 'avator'];
+
+const OPTIONS = {
+  '--port': { key: 'port', min: 0, max: 65535 },
+  '--ping-interval': { key: 'pingInterval', min: 1 },
+  '--ping-timeout': { key: 'pingTimeout', min: 1 },
+  '--transform-interval': { key: 'transformInterval', min: 1 },
+  '--room-lifetime': { key: 'roomLifetime', min: 0 },
+  '--max-payload': { key: 'maxPayload', min: 1 },
+};
+
+function parseArgs(argv) {
+  const options = {
+    port: 0,
+    pingInterval: 25000,
+    pingTimeout: 20000,
+    transformInterval: 1000,
+    roomLifetime: 0,
+    maxPayload: 1000000,
+    tlsCert: null,
+    tlsKey: null,
+    bench: false,
+  };
+  for (let i = 0; i < argv.length; i += 1) {
+    const name = argv[i];
+    if (name === '--bench') {
+      options.bench = true;
+      continue;
+    }
+    const value = argv[i + 1];
+    i += 1;
+    if (value === undefined) throw new Error(`missing value for ${name}`);
+    if (name === '--tls-cert') options.tlsCert = value;
+    else if (name === '--tls-key') options.tlsKey = value;
+    else if (OPTIONS[name]) {
+      const { key, min, max } = OPTIONS[name];
+      const number = Number(value);
+      if (!Number.isInteger(number) || number < min || (max !== undefined && number > max)) {
+        throw new Error(`${name} must be an integer from ${min}${max !== undefined ? ` to ${max}` : ''}`);
+      }
+      options[key] = number;
+    } else throw new Error(`unknown option ${name}`);
+  }
+  if ((options.tlsCert === null) !== (options.tlsKey === null)) throw new Error('--tls-cert and --tls-key go together');
+  return options;
+}
+
+function isObject(value) {
+  return value !== null && typeof value === 'object' && !Array.isArray(value);
+}
+
+function text(value) {
+  return typeof value === 'string' ? value : value === undefined || value === null ? '' : String(value);
+}
+
+// The free ride rooms of one namespace: riders by socket id, each with its room and its last state.
+class FreeRideRooms {
+  constructor(nsp, options) {
+    this.nsp = nsp;
+    this.options = options;
+    this.rooms = new Map(); // room name -> { riders: Map(socketId -> state), closeTimer }
+    this.roomOf = new Map(); // socket id -> room name
+    nsp.on('connection', (socket) => this.join(socket));
+    this.broadcastTimer = setInterval(() => this.broadcastTransforms(), options.transformInterval);
+  }
+
+  join(socket) {
+    socket.on('requstStart', () => socket.emit('mySocketId', { socketId: socket.id }));
+    socket.on('otherInRoomModel_0', (data) => {
+      if (!isObject(data)) return;
+      // The server knows who sent it: a rider cannot speak for another.
+      const announced = { ...data, socketId: socket.id };
+      const room = this.enter(socket, text(data.room));
+      this.remember(room, socket.id, announced);
+      socket.to(room).emit('otherInRoomModel_0', announced);
+    });
+    socket.on('sendPlayerTransform', (data) => {
+      if (!isObject(data)) return;
+      const room = this.enter(socket, text(data.room));
+      this.remember(room, socket.id, data);
+    });
+    socket.on('raceChat', (data) => {
+      const room = this.roomOf.get(socket.id);
+      if (room !== undefined && isObject(data)) socket.to(room).emit('raceChat', { ...data, socketId: socket.id });
+    });
+    socket.on('disconnect', () => this.leave(socket));
+  }
+
+  // Puts the socket in `name` (leaving the room it was in, if another) and returns the room name.
+  enter(socket, name) {
+    const previous = this.roomOf.get(socket.id);
+    if (previous === name) return name;
+    if (previous !== undefined) this.leave(socket);
+    if (!this.rooms.has(name)) this.open(name);
+    this.roomOf.set(socket.id, name);
+    socket.join(name);
+    return name;
+  }
+
+  open(name) {
+    const room = { riders: new Map(), closeTimer: null };
+    if (this.options.roomLifetime > 0) {
+      room.closeTimer = setTimeout(() => this.close(name), this.options.roomLifetime);
+    }
+    this.rooms.set(name, room);
+  }
+
+  remember(name, socketId, data) {
+    const room = this.rooms.get(name);
+    if (!room) return;
+    const state = { socketId };
+    for (const field of RIDER_FIELDS) state[field] = text(data[field]);
+    room.riders.set(socketId, state);
+  }
+
+  leave(socket) {
+    const name = this.roomOf.get(socket.id);
+    if (name === undefined) return;
+    this.roomOf.delete(socket.id);
+    socket.leave(name);
+    const room = this.rooms.get(name);
+    if (!room) return;
+    room.riders.delete(socket.id);
+    this.nsp.to(name).emit('whoLeaveRace', { socketId: socket.id });
+  }
+
+  // The room ends: its riders hear "raceWillClose" and the server forgets them.
+  close(name) {
+    const room = this.rooms.get(name);
+    if (!room) return;
+    clearTimeout(room.closeTimer);
+    this.nsp.to(name).emit('raceWillClose', {});
+    for (const socketId of this.roomOf.keys()) {
+      if (this.roomOf.get(socketId) === name) this.roomOf.delete(socketId);
+    }
+    this.nsp.socketsLeave(name);
+    this.rooms.delete(name);
+  }
+
+  closeAll() {
+    clearInterval(this.broadcastTimer);
+    for (const name of [...this.rooms.keys()]) this.close(name);
+  }
+
+  broadcastTransforms() {
+    for (const [name, room] of this.rooms) {
+      if (room.riders.size === 0) continue;
+      this.nsp.to(name).emit('obtainPlayerTransform', { raceDataList: [...room.riders.values()] });
+    }
+  }
+}
+
+// Extension point: the race lobby and the head-to-head race live on "/PKRoom"; until a handler is added here the
+// server refuses that namespace, as it refuses every namespace it does not know.
+const EXTRA_NAMESPACES = {};
+
+// Measuring aids, on "/bench" with --bench only: "blast" {count, size} sends `count` "blastEvent" objects of
+// about `size` bytes and then "blastDone"; "echo" acknowledges with its own payload; "sink" events are counted and
+// "sinkCount" acknowledges with {count} and starts a new count.
+function registerBench(io) {
+  io.of('/bench').on('connection', (socket) => {
+    let sunk = 0;
+    socket.on('blast', (data) => {
+      const count = Math.max(0, Math.min(Number(data && data.count) || 0, 10000000));
+      const size = Math.max(0, Math.min(Number(data && data.size) || 200, 65536));
+      const payload = { socketId: socket.id, speed: '21.5', distance: '3.25', pad: '' };
+      payload.pad = 'x'.repeat(Math.max(0, size - JSON.stringify(['blastEvent', payload]).length - 2));
+      for (let i = 0; i < count; i += 1) socket.emit('blastEvent', payload);
+      socket.emit('blastDone', { count: String(count) });
+    });
+    socket.on('echo', (data, ack) => {
+      if (typeof ack === 'function') ack(data);
+    });
+    socket.on('sink', () => {
+      sunk += 1;
+    });
+    socket.on('sinkCount', (data, ack) => {
+      if (typeof ack === 'function') ack({ count: String(sunk) });
+      sunk = 0;
+    });
+  });
+}
+
+function main() {
+  let options;
+  try {
+    options = parseArgs(process.argv.slice(2));
+  } catch (e) {
+    process.stderr.write(`room-server: ${e.message}\n`);
+    process.exit(2);
+  }
+  const server = options.tlsCert
+    ? https.createServer({ cert: fs.readFileSync(options.tlsCert), key: fs.readFileSync(options.tlsKey) })
+    : http.createServer();
+  const io = new Server(server, {
+    serveClient: false,
+    pingInterval: options.pingInterval,
+    pingTimeout: options.pingTimeout,
+    maxHttpBufferSize: options.maxPayload,
+  });
+  const rooms = FREE_RIDE_NAMESPACES.map((name) => new FreeRideRooms(io.of(name), options));
+  for (const [name, register] of Object.entries(EXTRA_NAMESPACES)) register(io.of(name), options);
+  if (options.bench) registerBench(io);
+
+  server.listen(options.port, '127.0.0.1', () => {
+    process.stdout.write(`listening ${server.address().port}\n`);
+  });
+  // Every open room hears that it closes before the server goes.
+  process.on('SIGTERM', () => {
+    for (const nsp of rooms) nsp.closeAll();
+    setTimeout(() => process.exit(0), 100);
+  });
+}
+
+main();
