@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +15,99 @@
 namespace rs {
 namespace {
 
+// World poses of objects, each worked out once from its parent's and kept until `clear`. The sync of a pass reads
+// them many times (a body and its colliders, siblings under one parent) while nothing moves an object, so a pass
+// walks each chain of parents once. Every value is computed as SceneObject's own functions compute it, bit for bit.
+class PoseCache {
+ public:
+  struct Pose {
+    glm::mat4 localToWorld{1.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 position{0.0f};
+    bool activeInHierarchy = true;
+  };
+
+  // Forgets every pose: objects may have moved since.
+  void clear() {
+    ++generation_;
+    used_ = 0;
+  }
+
+  // The pose of `object` now, or as it was at its first look-up since `clear`.
+  Pose of(const SceneObject& object) {
+    if (slots_.empty()) slots_.resize(kFirstCapacity);
+    if (const Slot* slot = find(object)) return slot->pose;
+    Pose pose = poseOf(object);
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    insert(object, pose);
+    return pose;
+  }
+
+ private:
+  static constexpr std::size_t kFirstCapacity = 64;  // a power of two: 2^(64 − shift_)
+  struct Slot {
+    const SceneObject* object = nullptr;
+    std::uint64_t generation = 0;  // a slot of an earlier generation is empty
+    Pose pose;
+  };
+
+  Pose poseOf(const SceneObject& object) {
+    Pose pose;
+    const SceneObject* parent = object.parent();
+    if (!parent) {
+      pose.localToWorld = object.localMatrix();
+      pose.rotation = object.localRotation;
+      pose.position = object.localPosition;
+      pose.activeInHierarchy = object.activeSelf();
+      return pose;
+    }
+    const Pose up = of(*parent);
+    pose.localToWorld = up.localToWorld * object.localMatrix();
+    pose.rotation = up.rotation * object.localRotation;
+    pose.position = glm::vec3(up.localToWorld * glm::vec4(object.localPosition, 1.0f));
+    pose.activeInHierarchy = up.activeInHierarchy && object.activeSelf();
+    return pose;
+  }
+
+  // Fibonacci hashing: the top bits of the address times 2^64 / φ.
+  std::size_t home(const SceneObject& object) const {
+    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&object));
+    return static_cast<std::size_t>((bits * 0x9e3779b97f4a7c15ull) >> shift_);
+  }
+
+  const Slot* find(const SceneObject& object) const {
+    for (std::size_t i = home(object);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[i];
+      if (slot.generation != generation_) return nullptr;
+      if (slot.object == &object) return &slot;
+    }
+  }
+
+  void insert(const SceneObject& object, const Pose& pose) {
+    std::size_t i = home(object);
+    while (slots_[i].generation == generation_) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = {&object, generation_, pose};
+    ++used_;
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    --shift_;
+    used_ = 0;
+    for (const Slot& slot : old)
+      if (slot.generation == generation_) insert(*slot.object, slot.pose);
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+  int shift_ = 58;
+  std::uint64_t generation_ = 1;
+};
+
 struct State {
   PhysicsWorld world;
+  PoseCache poses;  // valid while a pass syncs the world with the objects
   std::vector<Collider*> colliders;  // registration order, which is also the creation order of their shapes
   std::vector<Rigidbody*> bodies;
 };
@@ -100,14 +192,15 @@ struct PhysicsLink {
     world.setTransform(rb.body_, rb.syncedPosition_, rb.syncedRotation_);
   }
 
-  static void syncBody(PhysicsWorld& world, Rigidbody& rb) {
+  static void syncBody(PhysicsWorld& world, Rigidbody& rb, PoseCache& poses) {
     if (!world.isValid(rb.body_)) createBody(world, rb);
     pushSettings(world, rb);
     SceneObject& object = rb.object();
-    world.setBodyEnabled(rb.body_, object.activeInHierarchy() && !object.isDestroyed());
+    const PoseCache::Pose pose = poses.of(object);
+    world.setBodyEnabled(rb.body_, pose.activeInHierarchy && !object.isDestroyed());
     rb.followed_ = false;
-    const glm::vec3 position = object.position();
-    const glm::quat rotation = object.rotation();
+    const glm::vec3 position = pose.position;
+    const glm::quat rotation = pose.rotation;
     if (position == rb.syncedPosition_ && rotation == rb.syncedRotation_) return;
     // The object was moved by code: a dynamic body is placed there, the others move there during the step.
     if (rb.effectiveType() == BodyType::Dynamic) {
@@ -148,11 +241,12 @@ struct PhysicsLink {
     return c.ownBody_;
   }
 
-  static void syncCollider(PhysicsWorld& world, Collider& c) {
+  static void syncCollider(PhysicsWorld& world, Collider& c, PoseCache& poses) {
     SceneObject& object = c.object();
-    const glm::mat4 m = object.localToWorld();
-    const glm::vec3 position(m[3]);  // the object's world position, without walking its parents again
-    const glm::quat rotation = object.rotation();
+    const PoseCache::Pose pose = poses.of(object);
+    const glm::mat4& m = pose.localToWorld;
+    const glm::vec3 position(m[3]);
+    const glm::quat rotation = pose.rotation;
     // The shape is given in its body's space: the pose of the rigid body's object, or of its own.
     BodyId body;
     glm::vec3 bodyPosition = position;
@@ -160,8 +254,9 @@ struct PhysicsLink {
     if (const Rigidbody* rb = c.attachedRigidbody(); rb && world.isValid(rb->body_)) {
       body = rb->body_;
       if (&rb->object() != &object) {
-        bodyPosition = rb->object().position();
-        bodyRotation = rb->object().rotation();
+        const PoseCache::Pose bodyPose = poses.of(rb->object());
+        bodyPosition = bodyPose.position;
+        bodyRotation = bodyPose.rotation;
       }
     } else {
       body = ownBodyOf(world, c, position, rotation);
@@ -185,7 +280,7 @@ struct PhysicsLink {
     if (c.shape == ColliderShape::Box) world.setBox(c.shape_, box);
     else world.setSphere(c.shape_, sphere);
     world.setSensor(c.shape_, c.isTrigger);
-    world.setShapeEnabled(c.shape_, c.isActiveAndEnabled() && !object.isDestroyed());
+    world.setShapeEnabled(c.shape_, c.enabled && pose.activeInHierarchy && !object.isDestroyed());
   }
 
   static void placeBodyOf(PhysicsWorld& world, Collider& c) {
@@ -226,8 +321,9 @@ namespace {
 
 void runPass(State& state) {
   PhysicsWorld& world = state.world;
-  for (Rigidbody* rb : state.bodies) PhysicsLink::syncBody(world, *rb);
-  for (Collider* c : state.colliders) PhysicsLink::syncCollider(world, *c);
+  state.poses.clear();
+  for (Rigidbody* rb : state.bodies) PhysicsLink::syncBody(world, *rb, state.poses);
+  for (Collider* c : state.colliders) PhysicsLink::syncCollider(world, *c, state.poses);
   world.step(static_cast<float>(Time::fixedDeltaTime()), Physics::kSubSteps);
   for (Rigidbody* rb : state.bodies) PhysicsLink::writeBack(world, *rb);
   std::vector<Entry> entries;
@@ -266,9 +362,13 @@ Collider& Collider::trigger(bool value) {
 glm::vec3 Collider::worldCenter() const { return glm::vec3(object().localToWorld() * glm::vec4(center, 1.0f)); }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  for (const SceneObject* o = &object(); o; o = o->parent())
-    if (auto* body = o->getComponent<Rigidbody>()) return body;
-  return nullptr;
+  // Only a new parent or a new component changes the answer (a destroyed body stays on its object).
+  const std::uint64_t version = SceneObject::hierarchyVersion();
+  if (rigidbodyVersion_ == version) return rigidbody_;
+  rigidbody_ = nullptr;
+  for (const SceneObject* o = &object(); o && !rigidbody_; o = o->parent()) rigidbody_ = o->getComponent<Rigidbody>();
+  rigidbodyVersion_ = version;
+  return rigidbody_;
 }
 
 void Collider::awake() {
@@ -276,7 +376,8 @@ void Collider::awake() {
   if (!state) return;
   state->colliders.push_back(this);
   // Made now, so shapes are created in the order colliders are: the order entries are reported in.
-  PhysicsLink::syncCollider(state->world, *this);
+  state->poses.clear();
+  PhysicsLink::syncCollider(state->world, *this, state->poses);
 }
 
 void Collider::onDestroy() { PhysicsLink::forget(*this); }

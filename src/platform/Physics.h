@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include <glm/glm.hpp>
@@ -41,7 +42,8 @@ class Collider : public Component {
 
   /// Centre of the volume in world units.
   glm::vec3 worldCenter() const;
-  /// The rigid body this collider moves with: on its object or the nearest ancestor; null when none.
+  /// The rigid body this collider moves with: on its object or the nearest ancestor; null when none. Looked up again
+  /// only after an object changed parent or gained a component.
   Rigidbody* attachedRigidbody() const;
 
   /// The collider's shape in the engine's world, on its rigid body's body or on a static body of its own; null
@@ -59,6 +61,8 @@ class Collider : public Component {
   friend struct PhysicsLink;
   ShapeId shape_;
   BodyId ownBody_;  // the static body of a collider with no rigid body
+  mutable Rigidbody* rigidbody_ = nullptr;       // the last lookup of attachedRigidbody
+  mutable std::uint64_t rigidbodyVersion_ = 0;  // the hierarchy version it was made at; 0: none yet
 };
 
 /// A moving body for the colliders on its object and its descendants: only pairs in which at least one side has a

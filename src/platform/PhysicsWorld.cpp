@@ -36,12 +36,9 @@ constexpr float kEdgeAxisBias = 1e-3f;
 
 float inverseMassOf(float mass) { return std::isfinite(mass) && mass > 0.0f ? 1.0f / mass : 1.0f; }
 
-glm::vec3 sweptMin(const PlacedShape& p) { return glm::min(p.center, p.previous) - p.extent; }
-glm::vec3 sweptMax(const PlacedShape& p) { return glm::max(p.center, p.previous) + p.extent; }
-
-bool sweptBoundsMeet(const PlacedShape& a, const PlacedShape& b) {
-  return glm::all(glm::lessThanEqual(sweptMin(a), sweptMax(b))) &&
-         glm::all(glm::lessThanEqual(sweptMin(b), sweptMax(a)));
+// Where the shape has been since the last step.
+Bounds sweptBounds(const PlacedShape& p) {
+  return {glm::min(p.center, p.previous) - p.extent, glm::max(p.center, p.previous) + p.extent};
 }
 
 bool boundsMeet(const PlacedShape& a, const PlacedShape& b, float margin) {
@@ -467,8 +464,9 @@ ShapeId PhysicsWorld::createSphereShape(BodyId body, const ShapeDef& def, const 
 }
 
 void PhysicsWorld::forgetPairsOf(std::uint64_t serial) {
-  for (auto* pairs : {&sensorPairs_, &contactPairs_})
-    std::erase_if(*pairs, [serial](const auto& p) { return p.first.first == serial || p.first.second == serial; });
+  const auto involves = [serial](const PairKey& key) { return key.first == serial || key.second == serial; };
+  std::erase_if(sensorPairs_, involves);
+  std::erase_if(contactPairs_, [&](const auto& pair) { return involves(pair.first); });
 }
 
 void PhysicsWorld::destroyShape(ShapeId id) {
@@ -621,7 +619,7 @@ void PhysicsWorld::integrate(float h) {
 void PhysicsWorld::solveContacts(std::map<PairKey, Touch>& touching) {
   placeAll(true);
   std::vector<PlacedShape>& solids = placed_;
-  std::vector<std::size_t>& dynamics = moving_;
+  std::vector<std::size_t>& dynamics = dynamics_;
   dynamics.clear();
   for (std::size_t i = 0; i < solids.size(); ++i)
     if (solids[i].dynamic) dynamics.push_back(i);
@@ -669,38 +667,26 @@ void PhysicsWorld::findSensorEvents() {
   const std::vector<PlacedShape>& placed = placed_;
   for (std::uint32_t slot : shapeOrder_)
     if (!takesPart(shapes_[slot])) shapes_[slot].hasPrevious = false;
-  // A pair needs a sensor and a shape that moves: each shape is paired only with the later ones that make up what it
-  // lacks, so a track lined with still sensors costs little. Pairs come in creation order either way.
-  for (auto* list : {&all_, &moving_, &sensors_, &movingSensors_}) list->clear();
-  for (std::size_t i = 0; i < placed.size(); ++i) {
-    all_.push_back(i);
-    if (placed[i].moving) moving_.push_back(i);
-    if (placed[i].sensor) sensors_.push_back(i);
-    if (placed[i].moving && placed[i].sensor) movingSensors_.push_back(i);
-  }
-  const auto partners = [&](const PlacedShape& p) -> const std::vector<std::size_t>& {
-    if (p.sensor) return p.moving ? all_ : moving_;
-    return p.moving ? sensors_ : movingSensors_;
-  };
-  std::map<PairKey, Touch> overlapping;
-  const auto visit = [&](const PlacedShape& a, const PlacedShape& b) {
-    if (!canMeet(a, b) || !sweptBoundsMeet(a, b)) return;
+  // Only shapes whose swept bounds meet can meet; the broad phase gives those pairs in creation order.
+  bounds_.clear();
+  for (const PlacedShape& p : placed) bounds_.push_back(sweptBounds(p));
+  broadPhase_.findPairs(bounds_, meeting_);
+  overlapping_.clear();
+  for (const auto& [i, j] : meeting_) {
+    const PlacedShape& a = placed[i];
+    const PlacedShape& b = placed[j];
+    if (!canMeet(a, b)) continue;
     const Meeting m = meetingOf(a, b);
     const PairKey key{shapes_[a.slot].serial, shapes_[b.slot].serial};
-    const ShapeId idA = shapeIdOf(a.slot), idB = shapeIdOf(b.slot);
-    if (m.now) overlapping.try_emplace(key, Touch{idA, idB, glm::vec3(0.0f)});
-    if (!m.swept || sensorPairs_.contains(key)) return;
-    sensorEvents_.push_back({idA, idB});
-  };
-  for (std::size_t i = 0; i < placed.size(); ++i) {
-    const std::vector<std::size_t>& later = partners(placed[i]);
-    for (auto j = std::upper_bound(later.begin(), later.end(), i); j != later.end(); ++j) visit(placed[i], placed[*j]);
+    if (m.now) overlapping_.push_back(key);
+    if (!m.swept || std::binary_search(sensorPairs_.begin(), sensorPairs_.end(), key)) continue;
+    sensorEvents_.push_back({shapeIdOf(a.slot), shapeIdOf(b.slot)});
   }
   for (const PlacedShape& p : placed) {
     shapes_[p.slot].previous = p.center;
     shapes_[p.slot].hasPrevious = true;
   }
-  sensorPairs_ = std::move(overlapping);
+  sensorPairs_.swap(overlapping_);
 }
 
 // ---- queries ----

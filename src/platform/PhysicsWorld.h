@@ -10,6 +10,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/PhysicsBroadPhase.h"
+
 namespace rs {
 
 struct PlacedShape;  // a shape where it stands in a step; private to the world
@@ -291,13 +293,20 @@ class PhysicsWorld {
   std::vector<std::uint32_t> freeShapes_;
   std::vector<std::uint32_t> shapeOrder_;  // live shape slots in creation order
   std::uint64_t nextShapeSerial_ = 1;
-  std::map<PairKey, Touch> sensorPairs_;   // overlapping after the last step
+  // Overlapping after the last step, sorted: pairs are found in the creation order of their shapes, which is the
+  // order of their serials.
+  std::vector<PairKey> sensorPairs_;
   std::map<PairKey, Touch> contactPairs_;  // touching in the last step
   std::vector<SensorBeginEvent> sensorEvents_;
   std::vector<ContactBeginEvent> contactEvents_;
-  // Scratch of one step, kept to spare allocations: the placed shapes and lists of their positions in it.
+  PhysicsBroadPhase broadPhase_;
+  // Scratch of one step, kept to spare allocations: the placed shapes, the positions of the dynamic ones among
+  // them, their swept bounds, the pairs whose bounds meet and the sensor pairs overlapping now.
   std::vector<PlacedShape> placed_;
-  std::vector<std::size_t> all_, moving_, sensors_, movingSensors_;
+  std::vector<std::size_t> dynamics_;
+  std::vector<Bounds> bounds_;
+  std::vector<IndexPair> meeting_;
+  std::vector<PairKey> overlapping_;
 };
 
 }  // namespace rs

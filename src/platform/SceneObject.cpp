@@ -69,9 +69,13 @@ bool SceneObject::activeInHierarchy() const {
   return true;
 }
 
+glm::mat4 SceneObject::localMatrix() const {
+  return glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+         glm::scale(glm::mat4(1.0f), localScale);
+}
+
 glm::mat4 SceneObject::localToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                    glm::scale(glm::mat4(1.0f), localScale);
+  const glm::mat4 local = localMatrix();
   return parent_ ? parent_->localToWorld() * local : local;
 }
 
@@ -119,6 +123,7 @@ std::shared_ptr<SceneObject> SceneObject::detach() {
   std::shared_ptr<SceneObject> self = it != list.end() ? *it : shared_from_this();
   if (it != list.end()) list.erase(it);
   parent_ = nullptr;
+  ++hierarchyVersion_;
   return self;
 }
 
@@ -141,6 +146,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
   Engine::get().noteActivation();  // a new parent may make the object active in the hierarchy
   auto self = detach();
   parent_ = parent;
+  ++hierarchyVersion_;
   if (parent) {
     parent->children_.push_back(self);
   } else {
@@ -226,6 +232,7 @@ void SceneObject::destroy(double delaySeconds) {
 void SceneObject::attach(std::shared_ptr<Component> component) {
   component->object_ = this;
   components_.push_back(component);
+  ++hierarchyVersion_;
   Engine::get().registerComponent(*component);
   Engine::guarded(component->typeName(), "awake", [&] { component->awake(); });
 }

@@ -1,6 +1,7 @@
 // An object of a scene: a name, a tag, an active flag, a transform, children and components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,9 +52,15 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   void setEulerAngles(const glm::vec3& degrees);
   /// Unit vector the object faces (its +z axis) in world space.
   glm::vec3 forward() const;
+  /// Its local position, rotation and scale as one matrix, relative to the parent.
+  glm::mat4 localMatrix() const;
+  /// The parents' matrices times its own: object space to world space.
   glm::mat4 localToWorld() const;
 
   SceneObject* parent() const { return parent_; }
+  /// A count that changes whenever an object anywhere changes parent or gains a component, so a lookup up the
+  /// chain of parents (the rigid body a collider moves with) can be kept until it changes. Never 0.
+  static std::uint64_t hierarchyVersion() { return hierarchyVersion_; }
   /// Moves the object under `parent` (null: to the root of its scene). Keeps the world pose when asked.
   void setParent(SceneObject* parent, bool worldPositionStays = true);
   const std::vector<std::shared_ptr<SceneObject>>& children() const { return children_; }
@@ -118,6 +125,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   std::vector<std::shared_ptr<SceneObject>>& siblings();
   std::shared_ptr<SceneObject> detach();
 
+  static inline std::uint64_t hierarchyVersion_ = 1;
   std::string name_;
   bool active_ = true;
   bool destroyed_ = false;
