@@ -18,6 +18,7 @@
 #include "kart/GameUIManager.h"
 #include "kart/PropCtrl.h"
 #include "kart/PropMove.h"
+#include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
@@ -78,6 +79,7 @@ void BM_KartRaceFrame(benchmark::State& state) {
   module.frame();
   for (auto _ : state) module.frame();
   state.counters["boxes"] = static_cast<double>(boxes.boxCount());
+  state.counters["shapes"] = rs::Physics::world().counters().shapeCount;
 }
 BENCHMARK(BM_KartRaceFrame)->Unit(benchmark::kMicrosecond);
 

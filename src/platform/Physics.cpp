@@ -33,14 +33,13 @@ class PoseCache {
     used_ = 0;
   }
 
-  // The pose of `object` now, or as it was at its first look-up since `clear`.
-  Pose of(const SceneObject& object) {
+  // The pose of `object` now, or as it was at its first look-up since `clear`. Valid until the next call.
+  const Pose& of(const SceneObject& object) {
     if (slots_.empty()) slots_.resize(kFirstCapacity);
     if (const Slot* slot = find(object)) return slot->pose;
-    Pose pose = poseOf(object);
+    const Pose pose = poseOf(object);
     if (2 * (used_ + 1) > slots_.size()) grow();
-    insert(object, pose);
-    return pose;
+    return insert(object, pose).pose;
   }
 
  private:
@@ -61,7 +60,7 @@ class PoseCache {
       pose.activeInHierarchy = object.activeSelf();
       return pose;
     }
-    const Pose up = of(*parent);
+    const Pose& up = of(*parent);
     pose.localToWorld = up.localToWorld * object.localMatrix();
     pose.rotation = up.rotation * object.localRotation;
     pose.position = glm::vec3(up.localToWorld * glm::vec4(object.localPosition, 1.0f));
@@ -83,11 +82,12 @@ class PoseCache {
     }
   }
 
-  void insert(const SceneObject& object, const Pose& pose) {
+  Slot& insert(const SceneObject& object, const Pose& pose) {
     std::size_t i = home(object);
     while (slots_[i].generation == generation_) i = (i + 1) & (slots_.size() - 1);
     slots_[i] = {&object, generation_, pose};
     ++used_;
+    return slots_[i];
   }
 
   void grow() {
@@ -196,7 +196,7 @@ struct PhysicsLink {
     if (!world.isValid(rb.body_)) createBody(world, rb);
     pushSettings(world, rb);
     SceneObject& object = rb.object();
-    const PoseCache::Pose pose = poses.of(object);
+    const PoseCache::Pose& pose = poses.of(object);
     world.setBodyEnabled(rb.body_, pose.activeInHierarchy && !object.isDestroyed());
     rb.followed_ = false;
     const glm::vec3 position = pose.position;
@@ -243,24 +243,27 @@ struct PhysicsLink {
 
   static void syncCollider(PhysicsWorld& world, Collider& c, PoseCache& poses) {
     SceneObject& object = c.object();
-    const PoseCache::Pose pose = poses.of(object);
+    const Rigidbody* rb = c.attachedRigidbody();
+    if (rb && !world.isValid(rb->body_)) rb = nullptr;
+    // The rigid body's pose first: the object's own pose is read last, as a look-up may move the ones before it.
+    const bool bodyElsewhere = rb && &rb->object() != &object;
+    glm::vec3 bodyPosition{0.0f};
+    glm::quat bodyRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    if (bodyElsewhere) {
+      const PoseCache::Pose& bodyPose = poses.of(rb->object());
+      bodyPosition = bodyPose.position;
+      bodyRotation = bodyPose.rotation;
+    }
+    const PoseCache::Pose& pose = poses.of(object);
     const glm::mat4& m = pose.localToWorld;
     const glm::vec3 position(m[3]);
     const glm::quat rotation = pose.rotation;
-    // The shape is given in its body's space: the pose of the rigid body's object, or of its own.
-    BodyId body;
-    glm::vec3 bodyPosition = position;
-    glm::quat bodyRotation = rotation;
-    if (const Rigidbody* rb = c.attachedRigidbody(); rb && world.isValid(rb->body_)) {
-      body = rb->body_;
-      if (&rb->object() != &object) {
-        const PoseCache::Pose bodyPose = poses.of(rb->object());
-        bodyPosition = bodyPose.position;
-        bodyRotation = bodyPose.rotation;
-      }
-    } else {
-      body = ownBodyOf(world, c, position, rotation);
+    if (!bodyElsewhere) {
+      bodyPosition = position;
+      bodyRotation = rotation;
     }
+    // The shape is given in its body's space: the pose of the rigid body's object, or of its own.
+    const BodyId body = rb ? rb->body_ : ownBodyOf(world, c, position, rotation);
     const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
     const glm::quat toBody = glm::inverse(bodyRotation);
     const glm::vec3 center = toBody * (glm::vec3(m * glm::vec4(c.center, 1.0f)) - bodyPosition);

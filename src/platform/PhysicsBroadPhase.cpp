@@ -1,6 +1,8 @@
 #include "platform/PhysicsBroadPhase.h"
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 
 namespace rs {
 namespace {
@@ -9,13 +11,10 @@ bool hasNaN(const Bounds& b) { return glm::any(glm::isnan(b.min)) || glm::any(gl
 
 // The axis along which the least corners spread widest: sweeping it passes the fewest boxes that meet on it only.
 int widestAxis(const std::vector<Bounds>& bounds) {
-  glm::vec3 low(0.0f), high(0.0f);
-  bool any = false;
+  glm::vec3 low(std::numeric_limits<float>::infinity()), high(-std::numeric_limits<float>::infinity());
   for (const Bounds& b : bounds) {
-    if (hasNaN(b)) continue;
-    low = any ? glm::min(low, b.min) : b.min;
-    high = any ? glm::max(high, b.min) : b.min;
-    any = true;
+    low = glm::min(low, b.min);  // a NaN in the second argument is passed over
+    high = glm::max(high, b.min);
   }
   const glm::vec3 spread = high - low;
   int axis = 0;
@@ -33,14 +32,24 @@ bool boundsOverlap(const Bounds& a, const Bounds& b) {
 
 void PhysicsBroadPhase::findPairs(const std::vector<Bounds>& bounds, std::vector<IndexPair>& pairs) {
   pairs.clear();
-  entries_.clear();
   const int axis = widestAxis(bounds);
-  // Bounds with a NaN are left out: they meet nothing, and they would break the sort.
-  for (std::size_t i = 0; i < bounds.size(); ++i)
-    if (!hasNaN(bounds[i])) entries_.push_back({bounds[i].min[axis], bounds[i].max[axis], static_cast<std::uint32_t>(i)});
-  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-    return a.min < b.min || (a.min == b.min && a.index < b.index);
-  });
+  // The last call's order is the first guess: between two steps of a scene little moves, so the entries come nearly
+  // sorted. Bounds with a NaN are left out: they meet nothing, and they would break the sort.
+  if (order_.size() != bounds.size()) {
+    order_.resize(bounds.size());
+    std::iota(order_.begin(), order_.end(), 0u);
+  }
+  entries_.clear();
+  unsorted_.clear();
+  for (std::uint32_t i : order_) {
+    const Bounds& b = bounds[i];
+    if (hasNaN(b)) unsorted_.push_back(i);
+    else entries_.push_back({b.min[axis], b.max[axis], i});
+  }
+  sortEntries();
+  order_.clear();
+  for (const Entry& e : entries_) order_.push_back(e.index);
+  order_.insert(order_.end(), unsorted_.begin(), unsorted_.end());
   // Each box meets, along the axis, the ones after it that start before it ends; of a pair that meets, the one that
   // starts first finds the other.
   for (std::size_t a = 0; a < entries_.size(); ++a) {
@@ -51,6 +60,26 @@ void PhysicsBroadPhase::findPairs(const std::vector<Bounds>& bounds, std::vector
     }
   }
   std::sort(pairs.begin(), pairs.end());
+}
+
+void PhysicsBroadPhase::sortEntries() {
+  const auto before = [](const Entry& a, const Entry& b) {
+    return a.min < b.min || (a.min == b.min && a.index < b.index);
+  };
+  // Insertion sort, which passes nearly sorted entries in about one go; a shuffled list is handed to std::sort
+  // before the moves grow quadratic.
+  std::size_t moves = 0;
+  const std::size_t budget = 4 * entries_.size() + 16;
+  for (std::size_t i = 1; i < entries_.size(); ++i) {
+    const Entry entry = entries_[i];
+    std::size_t j = i;
+    for (; j > 0 && before(entry, entries_[j - 1]) && moves < budget; --j, ++moves) entries_[j] = entries_[j - 1];
+    entries_[j] = entry;
+    if (moves >= budget) {
+      std::sort(entries_.begin(), entries_.end(), before);
+      return;
+    }
+  }
 }
 
 }  // namespace rs

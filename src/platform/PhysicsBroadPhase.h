@@ -35,7 +35,12 @@ class PhysicsBroadPhase {
     float max = 0.0f;
     std::uint32_t index = 0;
   };
+  /// Sorts the entries by where they start along the axis (then by position).
+  void sortEntries();
+
   std::vector<Entry> entries_;
+  std::vector<std::uint32_t> order_;     // the positions as the last call sorted them, those with a NaN last
+  std::vector<std::uint32_t> unsorted_;  // positions whose bounds hold a NaN
 };
 
 }  // namespace rs

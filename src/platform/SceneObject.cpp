@@ -1,6 +1,7 @@
 #include "platform/SceneObject.h"
 
 #include <algorithm>
+#include <cstring>
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtc/matrix_transform.hpp>
@@ -69,9 +70,28 @@ bool SceneObject::activeInHierarchy() const {
   return true;
 }
 
+namespace {
+
+// Equal to the bit, so a NaN matches itself and −0 does not match +0: what the matrix is made from, exactly.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
 glm::mat4 SceneObject::localMatrix() const {
-  return glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-         glm::scale(glm::mat4(1.0f), localScale);
+  LocalMatrix& m = localMatrix_;
+  if (m.made && sameBits(m.position, localPosition) && sameBits(m.rotation, localRotation) &&
+      sameBits(m.scale, localScale))
+    return m.matrix;
+  m.position = localPosition;
+  m.rotation = localRotation;
+  m.scale = localScale;
+  m.matrix = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+             glm::scale(glm::mat4(1.0f), localScale);
+  m.made = true;
+  return m.matrix;
 }
 
 glm::mat4 SceneObject::localToWorld() const {

@@ -52,7 +52,8 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   void setEulerAngles(const glm::vec3& degrees);
   /// Unit vector the object faces (its +z axis) in world space.
   glm::vec3 forward() const;
-  /// Its local position, rotation and scale as one matrix, relative to the parent.
+  /// Its local position, rotation and scale as one matrix, relative to the parent; made again only when one of them
+  /// changed since the last call.
   glm::mat4 localMatrix() const;
   /// The parents' matrices times its own: object space to world space.
   glm::mat4 localToWorld() const;
@@ -133,6 +134,15 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   Scene* scene_ = nullptr;
   std::vector<std::shared_ptr<SceneObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;
+  // The last local matrix made and the values it was made from.
+  struct LocalMatrix {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    glm::mat4 matrix{1.0f};
+    bool made = false;
+  };
+  mutable LocalMatrix localMatrix_;
 };
 
 /// A reference to an object that may be destroyed before the reference is used.
