@@ -269,21 +269,18 @@ struct PhysicsLink {
     const glm::vec3 center = toBody * (glm::vec3(m * glm::vec4(c.center, 1.0f)) - bodyPosition);
     const Box box{center, glm::abs(c.size) * 0.5f * scale, toBody * rotation};
     const Sphere sphere{center, std::abs(c.radius) * std::max({scale.x, scale.y, scale.z})};
-    if (!world.isValid(c.shape_)) {
-      ShapeDef def = defaultShapeDef();
-      def.isSensor = c.isTrigger;
-      c.shape_ = c.shape == ColliderShape::Box ? world.createBoxShape(body, def, box)
-                                                 : world.createSphereShape(body, def, sphere);
+    ShapeDef def = defaultShapeDef();
+    def.isSensor = c.isTrigger;
+    def.enabled = c.enabled && pose.activeInHierarchy && !object.isDestroyed();
+    if (c.shape == ColliderShape::Box) {
+      if (!world.setBoxShape(c.shape_, body, def, box)) c.shape_ = world.createBoxShape(body, def, box);
+    } else if (!world.setSphereShape(c.shape_, body, def, sphere)) {
+      c.shape_ = world.createSphereShape(body, def, sphere);
     }
-    world.setShapeBody(c.shape_, body);
-    if (body != c.ownBody_ && world.isValid(c.ownBody_)) {
+    if (body != c.ownBody_ && !c.ownBody_.isNull()) {
       world.destroyBody(c.ownBody_);  // it has a rigid body now
       c.ownBody_ = {};
     }
-    if (c.shape == ColliderShape::Box) world.setBox(c.shape_, box);
-    else world.setSphere(c.shape_, sphere);
-    world.setSensor(c.shape_, c.isTrigger);
-    world.setShapeEnabled(c.shape_, c.enabled && pose.activeInHierarchy && !object.isDestroyed());
   }
 
   static void placeBodyOf(PhysicsWorld& world, Collider& c) {

@@ -463,6 +463,38 @@ ShapeId PhysicsWorld::createSphereShape(BodyId body, const ShapeDef& def, const 
   return createShape(body, def, ShapeType::Sphere, Box{}, sphere);
 }
 
+void PhysicsWorld::applyFlags(Shape& s, const ShapeDef& def) {
+  if (s.sensor != def.isSensor) {
+    s.sensor = def.isSensor;
+    forgetPairsOf(s.serial);
+  }
+  if (s.enabled == def.enabled) return;
+  s.enabled = def.enabled;
+  if (def.enabled) return;
+  s.hasPrevious = false;
+  forgetPairsOf(s.serial);
+}
+
+bool PhysicsWorld::setBoxShape(ShapeId id, BodyId bodyId, const ShapeDef& def, const Box& box) {
+  Shape* s = shape(id);
+  if (!s) return false;
+  if (body(bodyId)) s->body = bodyId.index1 - 1;
+  s->type = ShapeType::Box;
+  s->box = box;
+  applyFlags(*s, def);
+  return true;
+}
+
+bool PhysicsWorld::setSphereShape(ShapeId id, BodyId bodyId, const ShapeDef& def, const Sphere& sphere) {
+  Shape* s = shape(id);
+  if (!s) return false;
+  if (body(bodyId)) s->body = bodyId.index1 - 1;
+  s->type = ShapeType::Sphere;
+  s->sphere = sphere;
+  applyFlags(*s, def);
+  return true;
+}
+
 void PhysicsWorld::forgetPairsOf(std::uint64_t serial) {
   const auto involves = [serial](const PairKey& key) { return key.first == serial || key.second == serial; };
   std::erase_if(sensorPairs_, involves);
@@ -513,19 +545,11 @@ bool PhysicsWorld::isSensor(ShapeId id) const {
 }
 
 void PhysicsWorld::setSensor(ShapeId id, bool sensor) {
-  Shape* s = shape(id);
-  if (!s || s->sensor == sensor) return;
-  s->sensor = sensor;
-  forgetPairsOf(s->serial);
+  if (Shape* s = shape(id)) applyFlags(*s, {sensor, s->enabled});
 }
 
 void PhysicsWorld::setShapeEnabled(ShapeId id, bool enabled) {
-  Shape* s = shape(id);
-  if (!s || s->enabled == enabled) return;
-  s->enabled = enabled;
-  if (enabled) return;
-  s->hasPrevious = false;
-  forgetPairsOf(s->serial);
+  if (Shape* s = shape(id)) applyFlags(*s, {s->sensor, enabled});
 }
 
 bool PhysicsWorld::takesPart(const Shape& s) const { return s.alive && s.enabled && bodies_[s.body].enabled; }

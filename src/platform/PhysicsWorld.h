@@ -150,6 +150,13 @@ class PhysicsWorld {
   ShapeId createBoxShape(BodyId body, const ShapeDef& def, const Box& box);
   /// Creates a sphere shape on `body`; a null id when the body is stale.
   ShapeId createSphereShape(BodyId body, const ShapeDef& def, const Sphere& sphere);
+  /// Gives a live shape what `createBoxShape` gives a new one, as `setShapeBody`, `setBox`, `setSensor` and
+  /// `setShapeEnabled` would one after the other: it keeps its place in the creation order, and its pairs unless it
+  /// changed between solid and sensor or was disabled. False, and nothing done, when the shape is stale; a stale
+  /// body leaves it on the body it was on.
+  bool setBoxShape(ShapeId id, BodyId body, const ShapeDef& def, const Box& box);
+  /// As `setBoxShape`, making the shape this sphere.
+  bool setSphereShape(ShapeId id, BodyId body, const ShapeDef& def, const Sphere& sphere);
   /// Destroys the shape; its id goes stale and the pairs it was in are forgotten. A stale id is ignored.
   void destroyShape(ShapeId id);
   /// Whether `id` names a live shape of this world (constant time).
@@ -274,6 +281,8 @@ class PhysicsWorld {
   BodyId bodyIdOf(std::uint32_t slot) const;
   ShapeId shapeIdOf(std::uint32_t slot) const;
   ShapeId createShape(BodyId body, const ShapeDef& def, ShapeType type, const Box& box, const Sphere& sphere);
+  /// The flags of `def` on a live shape: its pairs are forgotten when it changes kind or is disabled.
+  void applyFlags(Shape& s, const ShapeDef& def);
   void forgetPairsOf(std::uint64_t serial);
   void forgetMotionOf(std::uint32_t bodySlot);
   bool takesPart(const Shape& s) const;
