@@ -35,11 +35,12 @@ class PoseCache {
 
   // The pose of `object` now, or as it was at its first look-up since `clear`. Valid until the next call.
   const Pose& of(const SceneObject& object) {
-    if (slots_.empty()) slots_.resize(kFirstCapacity);
     if (const Slot* slot = find(object)) return slot->pose;
-    const Pose pose = poseOf(object);
-    if (2 * (used_ + 1) > slots_.size()) grow();
-    return insert(object, pose).pose;
+    // Room for the object and all its parents first, so no slot moves while the chain is filled in.
+    std::size_t chain = 0;
+    for (const SceneObject* o = &object; o; o = o->parent()) ++chain;
+    while (2 * (used_ + chain) > slots_.size()) grow();
+    return fill(object);
   }
 
  private:
@@ -50,21 +51,23 @@ class PoseCache {
     Pose pose;
   };
 
-  Pose poseOf(const SceneObject& object) {
-    Pose pose;
+  // The pose of `object`, made from its parent's, which is made first when missing; the table has room for both.
+  const Pose& fill(const SceneObject& object) {
+    if (const Slot* slot = find(object)) return slot->pose;
     const SceneObject* parent = object.parent();
-    if (!parent) {
+    const Pose* up = parent ? &fill(*parent) : nullptr;
+    Pose& pose = claim(object).pose;
+    if (!up) {
       pose.localToWorld = object.localMatrix();
       pose.rotation = object.localRotation;
       pose.position = object.localPosition;
       pose.activeInHierarchy = object.activeSelf();
       return pose;
     }
-    const Pose& up = of(*parent);
-    pose.localToWorld = up.localToWorld * object.localMatrix();
-    pose.rotation = up.rotation * object.localRotation;
-    pose.position = glm::vec3(up.localToWorld * glm::vec4(object.localPosition, 1.0f));
-    pose.activeInHierarchy = up.activeInHierarchy && object.activeSelf();
+    pose.localToWorld = up->localToWorld * object.localMatrix();
+    pose.rotation = up->rotation * object.localRotation;
+    pose.position = glm::vec3(up->localToWorld * glm::vec4(object.localPosition, 1.0f));
+    pose.activeInHierarchy = up->activeInHierarchy && object.activeSelf();
     return pose;
   }
 
@@ -82,10 +85,12 @@ class PoseCache {
     }
   }
 
-  Slot& insert(const SceneObject& object, const Pose& pose) {
+  // A free slot for `object`, marked as of this generation.
+  Slot& claim(const SceneObject& object) {
     std::size_t i = home(object);
     while (slots_[i].generation == generation_) i = (i + 1) & (slots_.size() - 1);
-    slots_[i] = {&object, generation_, pose};
+    slots_[i].object = &object;
+    slots_[i].generation = generation_;
     ++used_;
     return slots_[i];
   }
@@ -96,10 +101,10 @@ class PoseCache {
     --shift_;
     used_ = 0;
     for (const Slot& slot : old)
-      if (slot.generation == generation_) insert(*slot.object, slot.pose);
+      if (slot.generation == generation_) claim(*slot.object).pose = slot.pose;
   }
 
-  std::vector<Slot> slots_;
+  std::vector<Slot> slots_ = std::vector<Slot>(kFirstCapacity);
   std::size_t used_ = 0;
   int shift_ = 58;
   std::uint64_t generation_ = 1;
@@ -176,13 +181,15 @@ struct PhysicsLink {
     rb.syncedRotation_ = def.rotation;
   }
 
-  // The fields a scene may have changed since the last step.
-  static void pushSettings(PhysicsWorld& world, const Rigidbody& rb) {
-    world.setBodyType(rb.body_, rb.effectiveType());
-    world.setGravityScale(rb.body_, rb.gravityScale);
-    world.setLinearDamping(rb.body_, rb.linearDamping);
-    world.setAngularDamping(rb.body_, rb.angularDamping);
-    world.setMass(rb.body_, rb.mass);
+  // The fields a scene may have changed since the last step; false when the body is stale.
+  static bool pushSettings(PhysicsWorld& world, const Rigidbody& rb) {
+    BodyDef def = defaultBodyDef();
+    def.type = rb.effectiveType();
+    def.gravityScale = rb.gravityScale;
+    def.linearDamping = rb.linearDamping;
+    def.angularDamping = rb.angularDamping;
+    def.mass = rb.mass;
+    return world.setBodyProperties(rb.body_, def);
   }
 
   // Places the body where its object is now: not swept from where it was.
@@ -193,8 +200,10 @@ struct PhysicsLink {
   }
 
   static void syncBody(PhysicsWorld& world, Rigidbody& rb, PoseCache& poses) {
-    if (!world.isValid(rb.body_)) createBody(world, rb);
-    pushSettings(world, rb);
+    if (!pushSettings(world, rb)) {
+      createBody(world, rb);
+      pushSettings(world, rb);
+    }
     SceneObject& object = rb.object();
     const PoseCache::Pose& pose = poses.of(object);
     world.setBodyEnabled(rb.body_, pose.activeInHierarchy && !object.isDestroyed());
@@ -231,12 +240,11 @@ struct PhysicsLink {
 
   // The static body of a collider with no rigid body: made when missing, moved to its object's pose in the step.
   static BodyId ownBodyOf(PhysicsWorld& world, Collider& c, const glm::vec3& position, const glm::quat& rotation) {
-    if (!world.isValid(c.ownBody_)) {
-      BodyDef def = defaultBodyDef();
-      def.position = position;
-      def.rotation = rotation;
-      c.ownBody_ = world.createBody(def);
-    }
+    if (world.setTargetTransform(c.ownBody_, position, rotation)) return c.ownBody_;
+    BodyDef def = defaultBodyDef();
+    def.position = position;
+    def.rotation = rotation;
+    c.ownBody_ = world.createBody(def);
     world.setTargetTransform(c.ownBody_, position, rotation);
     return c.ownBody_;
   }
@@ -267,15 +275,15 @@ struct PhysicsLink {
     const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
     const glm::quat toBody = glm::inverse(bodyRotation);
     const glm::vec3 center = toBody * (glm::vec3(m * glm::vec4(c.center, 1.0f)) - bodyPosition);
-    const Box box{center, glm::abs(c.size) * 0.5f * scale, toBody * rotation};
-    const Sphere sphere{center, std::abs(c.radius) * std::max({scale.x, scale.y, scale.z})};
     ShapeDef def = defaultShapeDef();
     def.isSensor = c.isTrigger;
     def.enabled = c.enabled && pose.activeInHierarchy && !object.isDestroyed();
     if (c.shape == ColliderShape::Box) {
+      const Box box{center, glm::abs(c.size) * 0.5f * scale, toBody * rotation};
       if (!world.setBoxShape(c.shape_, body, def, box)) c.shape_ = world.createBoxShape(body, def, box);
-    } else if (!world.setSphereShape(c.shape_, body, def, sphere)) {
-      c.shape_ = world.createSphereShape(body, def, sphere);
+    } else {
+      const Sphere sphere{center, std::abs(c.radius) * std::max({scale.x, scale.y, scale.z})};
+      if (!world.setSphereShape(c.shape_, body, def, sphere)) c.shape_ = world.createSphereShape(body, def, sphere);
     }
     if (body != c.ownBody_ && !c.ownBody_.isNull()) {
       world.destroyBody(c.ownBody_);  // it has a rigid body now

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
 
 namespace rs {
 namespace {
@@ -32,24 +31,22 @@ bool boundsOverlap(const Bounds& a, const Bounds& b) {
 
 void PhysicsBroadPhase::findPairs(const std::vector<Bounds>& bounds, std::vector<IndexPair>& pairs) {
   pairs.clear();
-  const int axis = widestAxis(bounds);
-  // The last call's order is the first guess: between two steps of a scene little moves, so the entries come nearly
-  // sorted. Bounds with a NaN are left out: they meet nothing, and they would break the sort.
-  if (order_.size() != bounds.size()) {
-    order_.resize(bounds.size());
-    std::iota(order_.begin(), order_.end(), 0u);
+  // The last call's entries are the first guess: between two steps of a scene little moves, so they come nearly
+  // sorted. A new count starts afresh, along the axis the boxes spread widest on now.
+  if (entries_.size() != bounds.size()) {
+    axis_ = widestAxis(bounds);
+    entries_.resize(bounds.size());
+    for (std::size_t i = 0; i < bounds.size(); ++i) entries_[i].index = static_cast<std::uint32_t>(i);
   }
-  entries_.clear();
-  unsorted_.clear();
-  for (std::uint32_t i : order_) {
-    const Bounds& b = bounds[i];
-    if (hasNaN(b)) unsorted_.push_back(i);
-    else entries_.push_back({b.min[axis], b.max[axis], i});
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  for (Entry& e : entries_) {
+    const Bounds& b = bounds[e.index];
+    // Bounds with a NaN meet nothing: sorted last, starting after every box ends, they would break no sort.
+    const bool nan = hasNaN(b);
+    e.min = nan ? kInfinity : b.min[axis_];
+    e.max = nan ? -kInfinity : b.max[axis_];
   }
   sortEntries();
-  order_.clear();
-  for (const Entry& e : entries_) order_.push_back(e.index);
-  order_.insert(order_.end(), unsorted_.begin(), unsorted_.end());
   // Each box meets, along the axis, the ones after it that start before it ends; of a pair that meets, the one that
   // starts first finds the other.
   for (std::size_t a = 0; a < entries_.size(); ++a) {

@@ -38,9 +38,8 @@ class PhysicsBroadPhase {
   /// Sorts the entries by where they start along the axis (then by position).
   void sortEntries();
 
-  std::vector<Entry> entries_;
-  std::vector<std::uint32_t> order_;     // the positions as the last call sorted them, those with a NaN last
-  std::vector<std::uint32_t> unsorted_;  // positions whose bounds hold a NaN
+  std::vector<Entry> entries_;  // as the last call sorted them
+  int axis_ = 0;                // the axis swept: 0, 1 or 2 for x, y or z
 };
 
 }  // namespace rs

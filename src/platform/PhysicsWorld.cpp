@@ -335,14 +335,17 @@ BodyType PhysicsWorld::bodyType(BodyId id) const {
   return b ? b->type : BodyType::Static;
 }
 
-void PhysicsWorld::setBodyType(BodyId id, BodyType type) {
-  Body* b = body(id);
-  if (!b || b->type == type) return;
-  b->type = type;
-  if (type == BodyType::Dynamic) b->hasTarget = false;
+void PhysicsWorld::applyType(Body& b, BodyType type) {
+  if (b.type == type) return;
+  b.type = type;
+  if (type == BodyType::Dynamic) b.hasTarget = false;
   if (type != BodyType::Static) return;
-  b->velocity = glm::vec3(0.0f);
-  b->angularVelocity = 0.0f;
+  b.velocity = glm::vec3(0.0f);
+  b.angularVelocity = 0.0f;
+}
+
+void PhysicsWorld::setBodyType(BodyId id, BodyType type) {
+  if (Body* b = body(id)) applyType(*b, type);
 }
 
 glm::vec3 PhysicsWorld::position(BodyId id) const {
@@ -369,12 +372,14 @@ void PhysicsWorld::setTransform(BodyId id, const glm::vec3& position, const glm:
   forgetMotionOf(id.index1 - 1);
 }
 
-void PhysicsWorld::setTargetTransform(BodyId id, const glm::vec3& position, const glm::quat& rotation) {
+bool PhysicsWorld::setTargetTransform(BodyId id, const glm::vec3& position, const glm::quat& rotation) {
   Body* b = body(id);
-  if (!b || b->type == BodyType::Dynamic) return;
+  if (!b) return false;
+  if (b->type == BodyType::Dynamic) return true;
   b->hasTarget = true;
   b->targetPosition = position;
   b->targetRotation = rotation;
+  return true;
 }
 
 glm::vec3 PhysicsWorld::linearVelocity(BodyId id) const {
@@ -417,6 +422,17 @@ void PhysicsWorld::setAngularDamping(BodyId id, float damping) {
 void PhysicsWorld::setMass(BodyId id, float mass) {
   Body* b = body(id);
   if (b && std::isfinite(mass) && mass > 0.0f) b->inverseMass = 1.0f / mass;
+}
+
+bool PhysicsWorld::setBodyProperties(BodyId id, const BodyDef& def) {
+  Body* b = body(id);
+  if (!b) return false;
+  applyType(*b, def.type);
+  b->gravityScale = def.gravityScale;
+  b->linearDamping = def.linearDamping;
+  b->angularDamping = def.angularDamping;
+  if (std::isfinite(def.mass) && def.mass > 0.0f) b->inverseMass = 1.0f / def.mass;
+  return true;
 }
 
 void PhysicsWorld::setBodyEnabled(BodyId id, bool enabled) {
@@ -554,10 +570,9 @@ void PhysicsWorld::setShapeEnabled(ShapeId id, bool enabled) {
 
 bool PhysicsWorld::takesPart(const Shape& s) const { return s.alive && s.enabled && bodies_[s.body].enabled; }
 
-PlacedShape PhysicsWorld::place(std::uint32_t shapeSlot) const {
+void PhysicsWorld::place(std::uint32_t shapeSlot, PlacedShape& p) const {
   const Shape& s = shapes_[shapeSlot];
   const Body& b = bodies_[s.body];
-  PlacedShape p;
   p.slot = shapeSlot;
   p.body = s.body;
   p.box = s.type == ShapeType::Box;
@@ -571,13 +586,15 @@ PlacedShape PhysicsWorld::place(std::uint32_t shapeSlot) const {
     for (int k = 0; k < 3; ++k)
       p.extent[k] = std::abs(p.axes[0][k]) * p.half.x + std::abs(p.axes[1][k]) * p.half.y +
                     std::abs(p.axes[2][k]) * p.half.z;
+    p.radius = 0.0f;
   } else {
     p.center = b.position + b.rotation * s.sphere.center;
+    p.axes = glm::mat3(1.0f);
+    p.half = glm::vec3(0.0f);
     p.radius = std::abs(s.sphere.radius);
     p.extent = glm::vec3(p.radius);
   }
   p.previous = s.hasPrevious ? s.previous : p.center;
-  return p;
 }
 
 void PhysicsWorld::placeAll(bool solidOnly) {
@@ -585,7 +602,7 @@ void PhysicsWorld::placeAll(bool solidOnly) {
   for (std::uint32_t slot : shapeOrder_) {
     const Shape& s = shapes_[slot];
     if (!takesPart(s) || (solidOnly && s.sensor)) continue;
-    placed_.push_back(place(slot));
+    place(slot, placed_.emplace_back());
   }
 }
 
@@ -722,7 +739,8 @@ RayResult PhysicsWorld::castRayClosest(const glm::vec3& origin, const glm::vec3&
     const Shape& s = shapes_[slot];
     if (!takesPart(s) || (s.sensor && !filter.includeSensors)) continue;
     if (!filter.ignoreBody.isNull() && bodyIdOf(s.body) == filter.ignoreBody) continue;
-    const PlacedShape p = place(slot);
+    PlacedShape p;
+    place(slot, p);
     RayResult r;
     if (!(p.box ? rayBox(p, origin, translation, r) : raySphere(p, origin, translation, r))) continue;
     if (best.hit && r.fraction >= best.fraction) continue;

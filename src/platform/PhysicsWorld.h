@@ -173,8 +173,8 @@ class PhysicsWorld {
   /// Places the body at once: in the next step its shapes are not swept from where they were (a jump, not a move).
   void setTransform(BodyId id, const glm::vec3& position, const glm::quat& rotation);
   /// Moves a static or kinematic body to this pose during the next step, its shapes swept along the way, instead
-  /// of by its velocity (which is kept). No effect on a dynamic body.
-  void setTargetTransform(BodyId id, const glm::vec3& position, const glm::quat& rotation);
+  /// of by its velocity (which is kept). No effect on a dynamic body. False when the id is stale.
+  bool setTargetTransform(BodyId id, const glm::vec3& position, const glm::quat& rotation);
   /// World units per second.
   glm::vec3 linearVelocity(BodyId id) const;
   /// No effect on a static body.
@@ -192,6 +192,10 @@ class PhysicsWorld {
   void setAngularDamping(BodyId id, float damping);
   /// A mass that is not positive and finite is ignored.
   void setMass(BodyId id, float mass);
+  /// Gives a live body the type, gravity share, damping and mass of `def`, as `setBodyType`, `setGravityScale`,
+  /// `setLinearDamping`, `setAngularDamping` and `setMass` would one after the other; its pose, velocity and enabled
+  /// flag stay. False, and nothing done, when the id is stale.
+  bool setBodyProperties(BodyId id, const BodyDef& def);
   /// A disabled body is not simulated and its shapes take no part; enabled again, they are not swept from where they
   /// were.
   void setBodyEnabled(BodyId id, bool enabled);
@@ -285,8 +289,10 @@ class PhysicsWorld {
   void applyFlags(Shape& s, const ShapeDef& def);
   void forgetPairsOf(std::uint64_t serial);
   void forgetMotionOf(std::uint32_t bodySlot);
+  static void applyType(Body& b, BodyType type);
   bool takesPart(const Shape& s) const;
-  PlacedShape place(std::uint32_t shapeSlot) const;
+  /// Fills `p` (every field) with the shape where it stands now.
+  void place(std::uint32_t shapeSlot, PlacedShape& p) const;
   /// Places the shapes taking part (solid ones only, if asked) in creation order into `placed_`.
   void placeAll(bool solidOnly);
   void moveBodies(float timeStep);
