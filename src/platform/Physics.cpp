@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/BitEqual.h"
 #include "platform/Engine.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
@@ -272,23 +273,50 @@ struct PhysicsLink {
     }
     // The shape is given in its body's space: the pose of the rigid body's object, or of its own.
     const BodyId body = rb ? rb->body_ : ownBodyOf(world, c, position, rotation);
-    const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
-    const glm::quat toBody = glm::inverse(bodyRotation);
-    const glm::vec3 center = toBody * (glm::vec3(m * glm::vec4(c.center, 1.0f)) - bodyPosition);
+    const Collider::ShapeSource source{m, rotation, bodyPosition, bodyRotation, c.center, c.size, c.radius, c.shape};
+    const bool remade = !c.made_ || !sameSource(source, c.source_);
+    if (remade) makeShape(c, source);
     ShapeDef def = defaultShapeDef();
     def.isSensor = c.isTrigger;
     def.enabled = c.enabled && pose.activeInHierarchy && !object.isDestroyed();
-    if (c.shape == ColliderShape::Box) {
-      const Box box{center, glm::abs(c.size) * 0.5f * scale, toBody * rotation};
-      if (!world.setBoxShape(c.shape_, body, def, box)) c.shape_ = world.createBoxShape(body, def, box);
-    } else {
-      const Sphere sphere{center, std::abs(c.radius) * std::max({scale.x, scale.y, scale.z})};
-      if (!world.setSphereShape(c.shape_, body, def, sphere)) c.shape_ = world.createSphereShape(body, def, sphere);
-    }
+    const bool unchanged = !remade && body == c.sentBody_ && def.isSensor == c.sentDef_.isSensor &&
+                           def.enabled == c.sentDef_.enabled && world.isValid(c.shape_);
+    if (!unchanged) sendShape(world, c, body, def);
     if (body != c.ownBody_ && !c.ownBody_.isNull()) {
       world.destroyBody(c.ownBody_);  // it has a rigid body now
       c.ownBody_ = {};
     }
+  }
+
+  static bool sameSource(const Collider::ShapeSource& a, const Collider::ShapeSource& b) {
+    return bitEqual(a.localToWorld, b.localToWorld) && bitEqual(a.rotation, b.rotation) &&
+           bitEqual(a.bodyPosition, b.bodyPosition) && bitEqual(a.bodyRotation, b.bodyRotation) &&
+           bitEqual(a.center, b.center) && bitEqual(a.size, b.size) && bitEqual(a.radius, b.radius) &&
+           a.shape == b.shape;
+  }
+
+  // The volume in its body's space, scaled as its object is.
+  static void makeShape(Collider& c, const Collider::ShapeSource& source) {
+    const glm::mat4& m = source.localToWorld;
+    const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
+    const glm::quat toBody = glm::inverse(source.bodyRotation);
+    const glm::vec3 center = toBody * (glm::vec3(m * glm::vec4(source.center, 1.0f)) - source.bodyPosition);
+    if (source.shape == ColliderShape::Box)
+      c.box_ = {center, glm::abs(source.size) * 0.5f * scale, toBody * source.rotation};
+    else
+      c.sphere_ = {center, std::abs(source.radius) * std::max({scale.x, scale.y, scale.z})};
+    c.source_ = source;
+    c.made_ = true;
+  }
+
+  static void sendShape(PhysicsWorld& world, Collider& c, BodyId body, const ShapeDef& def) {
+    if (c.source_.shape == ColliderShape::Box) {
+      if (!world.setBoxShape(c.shape_, body, def, c.box_)) c.shape_ = world.createBoxShape(body, def, c.box_);
+    } else if (!world.setSphereShape(c.shape_, body, def, c.sphere_)) {
+      c.shape_ = world.createSphereShape(body, def, c.sphere_);
+    }
+    c.sentBody_ = body;
+    c.sentDef_ = def;
   }
 
   static void placeBodyOf(PhysicsWorld& world, Collider& c) {

@@ -59,10 +59,31 @@ class Collider : public Component {
 
  private:
   friend struct PhysicsLink;
+  // What the shape in the world was last made from: the object's world matrix and rotation, the pose of the body it
+  // is on, and the volume's own fields.
+  struct ShapeSource {
+    glm::mat4 localToWorld{1.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 bodyPosition{0.0f};
+    glm::quat bodyRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 center{0.0f};
+    glm::vec3 size{0.0f};
+    float radius = 0.0f;
+    ColliderShape shape = ColliderShape::Box;
+  };
+
   ShapeId shape_;
   BodyId ownBody_;  // the static body of a collider with no rigid body
   mutable Rigidbody* rigidbody_ = nullptr;       // the last lookup of attachedRigidbody
   mutable std::uint64_t rigidbodyVersion_ = 0;  // the hierarchy version it was made at; 0: none yet
+  // The shape as last given to the world, made again only when its source changed, and given again only when it,
+  // its body or its flags changed (or the world lost it).
+  ShapeSource source_;
+  Box box_;
+  Sphere sphere_;
+  bool made_ = false;
+  BodyId sentBody_;
+  ShapeDef sentDef_;
 };
 
 /// A moving body for the colliders on its object and its descendants: only pairs in which at least one side has a

@@ -1,12 +1,12 @@
 #include "platform/SceneObject.h"
 
 #include <algorithm>
-#include <cstring>
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
 
+#include "platform/BitEqual.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
@@ -70,20 +70,10 @@ bool SceneObject::activeInHierarchy() const {
   return true;
 }
 
-namespace {
-
-// Equal to the bit, so a NaN matches itself and −0 does not match +0: what the matrix is made from, exactly.
-template <class T>
-bool sameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-}  // namespace
-
 glm::mat4 SceneObject::localMatrix() const {
   LocalMatrix& m = localMatrix_;
-  if (m.made && sameBits(m.position, localPosition) && sameBits(m.rotation, localRotation) &&
-      sameBits(m.scale, localScale))
+  if (m.made && bitEqual(m.position, localPosition) && bitEqual(m.rotation, localRotation) &&
+      bitEqual(m.scale, localScale))
     return m.matrix;
   m.position = localPosition;
   m.rotation = localRotation;
