@@ -4,9 +4,11 @@
 // a whole race at least 2,000 times faster than real time.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,14 +58,35 @@ void openRace(Module& module, int track) {
 }
 
 /// A weapon flying between two lanes, where no kart that keeps its lane meets it.
-void launchBetweenLanes(float at, float offset) {
+rs::ObjectRef launchBetweenLanes(float at, float offset) {
   CarMove* user = GameSceneManager::Instance->playerCar();
   rs::SceneObject& bomb = user->PropList[0].instantiate();
   auto* flight = bomb.getComponent<PropMove>();
   flight->startPosLen = at;
   flight->xOffset = offset;
   flight->placeAtStart();
+  return bomb;
 }
+
+/// Ten weapons spread over the track between the lanes; a weapon gone at the end of its lap is launched again where
+/// it started.
+class WeaponsInFlight {
+ public:
+  WeaponsInFlight() {
+    for (std::size_t i = 0; i < flights_.size(); ++i) flights_[i] = launch(i);
+  }
+  void topUp() {
+    for (std::size_t i = 0; i < flights_.size(); ++i)
+      if (!flights_[i]) flights_[i] = launch(i);
+  }
+
+ private:
+  static rs::ObjectRef launch(std::size_t i) {
+    const float pathLen = GameSceneManager::Instance->pathLen;
+    return launchBetweenLanes(pathLen * static_cast<float>(i) / 10.0f, i % 2 ? 4.5f : -13.5f);
+  }
+  std::array<rs::ObjectRef, 10> flights_;
+};
 
 // One frame of a running race at 60 frames a second (five fixed steps in six frames): five karts at 30 to 40
 // units a second, 30 boxes on the track, 10 weapons in flight between the lanes.
@@ -74,10 +97,14 @@ void BM_KartRaceFrame(benchmark::State& state) {
   module.frame();
   PropCtrl& boxes = *PropCtrl::Instance;
   while (boxes.boxCount() < 30) boxes.CreateOneProp();
-  const float pathLen = GameSceneManager::Instance->pathLen;
-  for (int i = 0; i < 10; ++i) launchBetweenLanes(pathLen * i / 10.0f, i % 2 ? 4.5f : -13.5f);
+  WeaponsInFlight weapons;
   module.frame();
-  for (auto _ : state) module.frame();
+  // A weapon's lap lasts seconds: looking for ended ones every 30 frames keeps nearly all ten in flight.
+  int frames = 0;
+  for (auto _ : state) {
+    module.frame();
+    if (++frames % 30 == 0) weapons.topUp();
+  }
   state.counters["boxes"] = static_cast<double>(boxes.boxCount());
   state.counters["shapes"] = rs::Physics::world().counters().shapeCount;
 }
@@ -123,12 +150,14 @@ void BM_GetPointByLen(benchmark::State& state) {
 BENCHMARK(BM_GetPointByLen)->Unit(benchmark::kNanosecond);
 
 // A whole race on each track at 30 km/h with a reading a second, from the scene's start to the result and its
-// upload; the counter is module seconds per wall second.
+// upload; the counters are module seconds per wall second, and per second of this process's processor time (which
+// other work on a busy machine does not inflate).
 void BM_WholeRace(benchmark::State& state) {
   const int track = static_cast<int>(state.range(0));
-  double moduleSeconds = 0.0, wallSeconds = 0.0;
+  double moduleSeconds = 0.0, wallSeconds = 0.0, cpuSeconds = 0.0;
   for (auto _ : state) {
     const auto wallStart = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     Module module(benchSettings("ridescene-bench-kart-race"));
     const double start = module.time();
     openRace(module, track);
@@ -139,8 +168,10 @@ void BM_WholeRace(benchmark::State& state) {
     }
     moduleSeconds += module.time() - start;
     wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   }
   state.counters["realtime_x"] = moduleSeconds / wallSeconds;
+  state.counters["cpu_realtime_x"] = moduleSeconds / cpuSeconds;
   state.counters["race_s"] = moduleSeconds / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_WholeRace)->DenseRange(0, 2)->ArgName("track")->Unit(benchmark::kMillisecond)->Iterations(3);

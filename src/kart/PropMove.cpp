@@ -16,6 +16,10 @@ void PropMove::fixedUpdate() {
   if (!game || !game->track.drivable()) return;
   const float dt = static_cast<float>(rs::Time::fixedDeltaTime());
   moveLen += speed * dt;
+  if (moveLen - startPosLen >= game->pathLen) {
+    object().destroy();
+    return;
+  }
   game->followTrack(object(), moveLen, xOffset, prePos, carMoveDir, dt);
 }
 

@@ -1,4 +1,5 @@
-// A launched bomb or shell: flies along the track at its own speed, in its lane, until a kart meets it.
+// A launched bomb or shell: flies along the track at its own speed, in its lane, until a kart meets it or it has
+// flown one lap.
 #pragma once
 
 #include <vector>
@@ -24,7 +25,8 @@ class PropMove : public rs::Behaviour<PropMove> {
 
   /// Starts at `startPosLen`.
   void start() override;
-  /// One advance along the track.
+  /// One advance along the track; once it has flown a whole lap from its start without meeting a kart, it is
+  /// removed instead, so a weapon that missed does not circle the track for the rest of the scene.
   void fixedUpdate() override;
 
   /// Puts it at its start on the track now, facing along it, so that its first step does not sweep it there from

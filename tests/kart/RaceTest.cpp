@@ -201,6 +201,35 @@ TEST_F(RaceTest, AComputerKartFiresWhatItHoldsAtOnceIntoTheLaneItsOffsetGivesAnd
   EXPECT_EQ(objectsNamed("GreenTur(Clone)").size() + objectsNamed("FlyBomb(Clone)").size(), 2u);
 }
 
+TEST_F(RaceTest, AWeaponFliesOneLapAtMostAndStillHitsAKartItMeetsLateInIt) {
+  // The user stands between two lanes and fires a shell ahead into its own lane: the shell meets the user's kart
+  // only near the end of its lap. A bomb flies between the other lanes, where no kart meets it.
+  teleport(user(), user().moveLen, 13.5f);
+  user().curProp = CurrentProp::GreenTur;
+  hud().PlayerLaunchProps();
+  const rs::ObjectRef shell = objectsNamed("GreenTur(Clone)").front();
+  rs::SceneObject& bomb = user().PropList[0].instantiate();
+  auto* flight = bomb.getComponent<PropMove>();
+  flight->startPosLen = user().moveLen;
+  flight->xOffset = -13.5f;
+  flight->placeAtStart();
+  const rs::ObjectRef miss(bomb);
+  const double launchedAt = now();
+  const double lap = game().pathLen / flight->speed;
+
+  runUntil(launchedAt + lap - 0.5);
+  EXPECT_TRUE(shell);
+  EXPECT_FALSE(user().hasEffect(CarParticleType::SlowDown));
+  runUntil(launchedAt + lap - 0.1);
+  EXPECT_FALSE(shell);
+  EXPECT_TRUE(user().hasEffect(CarParticleType::SlowDown));
+  ASSERT_TRUE(miss);
+  EXPECT_GT(flight->moveLen - flight->startPosLen, game().pathLen - 15.0f);
+  runUntil(launchedAt + lap + 0.1);
+  EXPECT_FALSE(miss);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_FALSE(opponent(i).hasEffect(CarParticleType::SettleDown)) << i;
+}
+
 TEST_F(RaceTest, ComputerKartsPaceThemselvesOnTheUsersSpeedOverManySeeds) {
   struct Case {
     const char* name;
