@@ -25,6 +25,7 @@ class PoseCache {
     glm::mat4 localToWorld{1.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 position{0.0f};
+    glm::vec3 scale{1.0f};  // the product of the chain's scales, axis by axis, each taken without its sign
     bool activeInHierarchy = true;
   };
 
@@ -62,12 +63,14 @@ class PoseCache {
       pose.localToWorld = object.localMatrix();
       pose.rotation = object.localRotation;
       pose.position = object.localPosition;
+      pose.scale = glm::abs(object.localScale);
       pose.activeInHierarchy = object.activeSelf();
       return pose;
     }
     pose.localToWorld = up->localToWorld * object.localMatrix();
     pose.rotation = up->rotation * object.localRotation;
     pose.position = glm::vec3(up->localToWorld * glm::vec4(object.localPosition, 1.0f));
+    pose.scale = up->scale * glm::abs(object.localScale);
     pose.activeInHierarchy = up->activeInHierarchy && object.activeSelf();
     return pose;
   }
@@ -267,13 +270,15 @@ struct PhysicsLink {
     const glm::mat4& m = pose.localToWorld;
     const glm::vec3 position(m[3]);
     const glm::quat rotation = pose.rotation;
-    if (!bodyElsewhere) {
-      bodyPosition = position;
-      bodyRotation = rotation;
-    }
     // The shape is given in its body's space: the pose of the rigid body's object, or of its own.
     const BodyId body = rb ? rb->body_ : ownBodyOf(world, c, position, rotation);
-    const Collider::ShapeSource source{m, rotation, bodyPosition, bodyRotation, c.center, c.size, c.radius, c.shape};
+    Collider::ShapeSource source{pose.scale, c.center, c.size, c.radius, c.shape, bodyElsewhere};
+    if (bodyElsewhere) {
+      source.worldCenter = glm::vec3(m * glm::vec4(c.center, 1.0f));
+      source.rotation = rotation;
+      source.bodyPosition = bodyPosition;
+      source.bodyRotation = bodyRotation;
+    }
     const bool remade = !c.made_ || !sameSource(source, c.source_);
     if (remade) makeShape(c, source);
     ShapeDef def = defaultShapeDef();
@@ -289,22 +294,27 @@ struct PhysicsLink {
   }
 
   static bool sameSource(const Collider::ShapeSource& a, const Collider::ShapeSource& b) {
-    return bitEqual(a.localToWorld, b.localToWorld) && bitEqual(a.rotation, b.rotation) &&
-           bitEqual(a.bodyPosition, b.bodyPosition) && bitEqual(a.bodyRotation, b.bodyRotation) &&
-           bitEqual(a.center, b.center) && bitEqual(a.size, b.size) && bitEqual(a.radius, b.radius) &&
-           a.shape == b.shape;
+    return bitEqual(a.scale, b.scale) && bitEqual(a.center, b.center) && bitEqual(a.size, b.size) &&
+           bitEqual(a.radius, b.radius) && a.shape == b.shape && a.bodyElsewhere == b.bodyElsewhere &&
+           bitEqual(a.worldCenter, b.worldCenter) && bitEqual(a.rotation, b.rotation) &&
+           bitEqual(a.bodyPosition, b.bodyPosition) && bitEqual(a.bodyRotation, b.bodyRotation);
   }
 
-  // The volume in its body's space, scaled as its object is.
+  // The volume in its body's space, scaled as its object is. A body at the object's own pose (its rigid body, or
+  // its own static body) sees the volume unturned around its scaled centre, so moving the object leaves the shape
+  // as it is; a body on an ancestor sees it where the two poses put it.
   static void makeShape(Collider& c, const Collider::ShapeSource& source) {
-    const glm::mat4& m = source.localToWorld;
-    const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
-    const glm::quat toBody = glm::inverse(source.bodyRotation);
-    const glm::vec3 center = toBody * (glm::vec3(m * glm::vec4(source.center, 1.0f)) - source.bodyPosition);
+    glm::vec3 center = source.center * source.scale;
+    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+    if (source.bodyElsewhere) {
+      const glm::quat toBody = glm::inverse(source.bodyRotation);
+      center = toBody * (source.worldCenter - source.bodyPosition);
+      rotation = toBody * source.rotation;
+    }
     if (source.shape == ColliderShape::Box)
-      c.box_ = {center, glm::abs(source.size) * 0.5f * scale, toBody * source.rotation};
+      c.box_ = {center, glm::abs(source.size) * 0.5f * source.scale, rotation};
     else
-      c.sphere_ = {center, std::abs(source.radius) * std::max({scale.x, scale.y, scale.z})};
+      c.sphere_ = {center, std::abs(source.radius) * std::max({source.scale.x, source.scale.y, source.scale.z})};
     c.source_ = source;
     c.made_ = true;
   }

@@ -29,7 +29,8 @@ class Collider : public Component {
   glm::vec3 center{0.0f};
   /// Full edge lengths of the box in object units.
   glm::vec3 size{1.0f};
-  /// Radius of the sphere in object units; the largest axis of the world scale applies.
+  /// Radius of the sphere in object units; the largest axis of the world scale applies. The world scale is the
+  /// product of the scales of the object and its parents, axis by axis.
   float radius = 0.5f;
   bool isTrigger = false;
 
@@ -59,17 +60,19 @@ class Collider : public Component {
 
  private:
   friend struct PhysicsLink;
-  // What the shape in the world was last made from: the object's world matrix and rotation, the pose of the body it
-  // is on, and the volume's own fields.
+  // What the shape in the world was last made from: the volume's own fields and its object's world scale and, for a
+  // body on another object only, where the volume is in the world and where that body is.
   struct ShapeSource {
-    glm::mat4 localToWorld{1.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 bodyPosition{0.0f};
-    glm::quat bodyRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
     glm::vec3 center{0.0f};
     glm::vec3 size{0.0f};
     float radius = 0.0f;
     ColliderShape shape = ColliderShape::Box;
+    bool bodyElsewhere = false;
+    glm::vec3 worldCenter{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 bodyPosition{0.0f};
+    glm::quat bodyRotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
 
   ShapeId shape_;

@@ -453,6 +453,42 @@ TEST_F(PhysicsTest, ScenesReachTheWorldTheCollidersLiveIn) {
   EXPECT_EQ(Physics::colliderOf(post), nullptr);
 }
 
+TEST_F(PhysicsTest, AnOffCentreVolumeFollowsEveryTurnMoveAndScaleOfItsObject) {
+  // A solid cube of edge 2 whose centre is 5 ahead of its object, found by rays once the step has taken the new pose:
+  // on its own static body, on a kinematic rigid body, and on a child of a moved, turned and scaled parent.
+  const auto along = [](const glm::vec3& from, const glm::vec3& to) {
+    return Physics::world().castRayClosest(from, to - from);
+  };
+  for (const char* holder : {"static", "kinematic", "child"}) {
+    SCOPED_TRACE(holder);
+    SceneObject& root = SceneObject::create(std::string("root ") + holder);
+    SceneObject& object = std::string(holder) == "child" ? SceneObject::create("volume", &root) : root;
+    if (std::string(holder) == "kinematic") object.addComponent<Rigidbody>().isKinematic = true;
+    object.addComponent<Collider>().box(glm::vec3(2.0f), {0.0f, 0.0f, 5.0f});
+    step();
+    RayResult hit = along({-20.0f, 0.0f, 5.0f}, {20.0f, 0.0f, 5.0f});
+    ASSERT_TRUE(hit.hit);
+    EXPECT_NEAR(hit.point.x, -1.0f, 1e-4f);
+
+    root.setEulerAngles({0.0f, 90.0f, 0.0f});  // ahead is +x now
+    step();
+    EXPECT_FALSE(along({-20.0f, 0.0f, 5.0f}, {20.0f, 0.0f, 5.0f}).hit);
+    hit = along({5.0f, 0.0f, -20.0f}, {5.0f, 0.0f, 20.0f});
+    ASSERT_TRUE(hit.hit);
+    EXPECT_NEAR(hit.point.z, -1.0f, 1e-4f);
+
+    root.localScale = glm::vec3(2.0f);
+    root.localPosition.y = 10.0f;
+    step();
+    EXPECT_FALSE(along({5.0f, 0.0f, -20.0f}, {5.0f, 0.0f, 20.0f}).hit);
+    hit = along({10.0f, 10.0f, -20.0f}, {10.0f, 10.0f, 20.0f});
+    ASSERT_TRUE(hit.hit);
+    EXPECT_NEAR(hit.point.z, -2.0f, 1e-4f);
+    root.destroy();
+    step();
+  }
+}
+
 TEST_F(PhysicsTest, ABodyAddedToACollidersObjectLaterTakesItsShape) {
   SceneObject& gate = makeGate();
   SceneObject& ghost = SceneObject::create("Ghost");
