@@ -491,24 +491,25 @@ void PhysicsWorld::applyFlags(Shape& s, const ShapeDef& def) {
   forgetPairsOf(s.serial);
 }
 
-bool PhysicsWorld::setBoxShape(ShapeId id, BodyId bodyId, const ShapeDef& def, const Box& box) {
+PhysicsWorld::Shape* PhysicsWorld::reshape(ShapeId id, BodyId bodyId, const ShapeDef& def, ShapeType type) {
   Shape* s = shape(id);
-  if (!s) return false;
+  if (!s) return nullptr;
   if (body(bodyId)) s->body = bodyId.index1 - 1;
-  s->type = ShapeType::Box;
-  s->box = box;
+  s->type = type;
   applyFlags(*s, def);
-  return true;
+  return s;
+}
+
+bool PhysicsWorld::setBoxShape(ShapeId id, BodyId bodyId, const ShapeDef& def, const Box& box) {
+  Shape* s = reshape(id, bodyId, def, ShapeType::Box);
+  if (s) s->box = box;
+  return s != nullptr;
 }
 
 bool PhysicsWorld::setSphereShape(ShapeId id, BodyId bodyId, const ShapeDef& def, const Sphere& sphere) {
-  Shape* s = shape(id);
-  if (!s) return false;
-  if (body(bodyId)) s->body = bodyId.index1 - 1;
-  s->type = ShapeType::Sphere;
-  s->sphere = sphere;
-  applyFlags(*s, def);
-  return true;
+  Shape* s = reshape(id, bodyId, def, ShapeType::Sphere);
+  if (s) s->sphere = sphere;
+  return s != nullptr;
 }
 
 void PhysicsWorld::forgetPairsOf(std::uint64_t serial) {

@@ -287,6 +287,8 @@ class PhysicsWorld {
   ShapeId createShape(BodyId body, const ShapeDef& def, ShapeType type, const Box& box, const Sphere& sphere);
   /// The flags of `def` on a live shape: its pairs are forgotten when it changes kind or is disabled.
   void applyFlags(Shape& s, const ShapeDef& def);
+  /// The live shape `id` made a `type` on `body` (when that body is live) with the flags of `def`; null when stale.
+  Shape* reshape(ShapeId id, BodyId body, const ShapeDef& def, ShapeType type);
   void forgetPairsOf(std::uint64_t serial);
   void forgetMotionOf(std::uint32_t bodySlot);
   static void applyType(Body& b, BodyType type);
