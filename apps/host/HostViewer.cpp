@@ -11,15 +11,19 @@
 #include "Module.h"
 #include "PointerActions.h"
 #include "platform/Input.h"
+#include "platform/VideoPlayer.h"
 #include "platform/Widgets.h"
 #include "render/HudPicture.h"
 #include "render/LiveWindow.h"
 #include "render/OffscreenView.h"
+#include "render/SceneWalk.h"
 #include "render/WorldPicture.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// How long a snapshot waits for a film's frame at most: a worker decodes a small film's frame in milliseconds.
+constexpr double kFilmWaitSeconds = 0.5;
 
 std::string snapshotName(double seconds) {
   char name[48];
@@ -42,6 +46,27 @@ std::optional<glm::ivec2> parsePictureSize(const std::string& text) {
     return glm::ivec2(w, h);
   } catch (const std::exception&) {
     return std::nullopt;
+  }
+}
+
+bool settleFilms(double seconds) {
+  std::vector<rs::ComponentRef<rs::VideoPlayer>> films;
+  rs::render::walkScenes([&](const rs::SceneObject& object) {
+    if (auto* player = object.getComponent<rs::VideoPlayer>(); player && player->targetTexture && player->isPrepared())
+      films.emplace_back(player);
+    return true;
+  });
+  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    bool all = true;
+    for (const auto& ref : films) {
+      rs::VideoPlayer* player = ref.get();
+      if (!player || !player->targetTexture) continue;
+      player->targetTexture->read();
+      all = all && player->frameShown();
+    }
+    if (all || Clock::now() >= deadline) return all;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 
@@ -70,6 +95,7 @@ void HostViewer::snapshot(const std::string& path) {
   std::string error;
   bool written = false;
   try {
+    settleFilms(kFilmWaitSeconds);
     written = offscreen_->writePng(path, options_.snapshotWidth, options_.snapshotHeight, &error);
   } catch (const std::exception& e) {
     error = e.what();

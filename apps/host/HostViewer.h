@@ -35,6 +35,11 @@ struct ViewOptions {
 /// "1280x720" as width and height of 1 to 8192 pixels; nothing when it is not that.
 std::optional<glm::ivec2> parsePictureSize(const std::string& text);
 
+/// Waits up to `seconds` of wall-clock time until every prepared film of the running scenes has its frame for the
+/// current time in its target texture (its decoder works on a worker, and frames are only asked for when the
+/// texture is read). True when all have it; a picture taken then shows each film where the ride is.
+bool settleFilms(double seconds);
+
 class HostViewer {
  public:
   /// Opens the window when asked. Without a display it says so on standard error and the run goes on without it.

@@ -54,12 +54,15 @@ class Parts {
   std::vector<MeshDraw>& out_;
 };
 
-void addBike(Parts& p, const glm::vec4& coat) {
+void addBicycle(Parts& p) {
   p.wheel({0.0f, 0.35f, 0.55f}, 0.35f, 0.06f);
   p.wheel({0.0f, 0.35f, -0.55f}, 0.35f, 0.06f);
   p.add(MeshKind::Box, {0.0f, 0.62f, 0.0f}, {0.06f, 0.07f, 1.05f}, kSteel);
   p.add(MeshKind::Box, {0.0f, 0.8f, -0.22f}, {0.05f, 0.36f, 0.05f}, kSteel);
   p.add(MeshKind::Box, {0.0f, 0.95f, 0.48f}, {0.52f, 0.05f, 0.05f}, kSteel);
+}
+
+void addCyclist(Parts& p, const glm::vec4& coat) {
   p.add(MeshKind::Box, {0.12f, 0.78f, -0.1f}, {0.12f, 0.5f, 0.13f}, kTrousers, 20.0f);
   p.add(MeshKind::Box, {-0.12f, 0.78f, -0.1f}, {0.12f, 0.5f, 0.13f}, kTrousers, -15.0f);
   p.add(MeshKind::Box, {0.0f, 1.24f, -0.02f}, {0.42f, 0.62f, 0.26f}, coat, 32.0f);
@@ -67,6 +70,11 @@ void addBike(Parts& p, const glm::vec4& coat) {
   p.add(MeshKind::Box, {-0.22f, 1.2f, 0.26f}, {0.09f, 0.48f, 0.09f}, coat, 58.0f);
   p.add(MeshKind::Sphere, {0.0f, 1.64f, 0.22f}, glm::vec3(0.28f), kSkin);
   p.add(MeshKind::Sphere, {0.0f, 1.7f, 0.2f}, {0.31f, 0.2f, 0.34f}, coat);
+}
+
+void addBike(Parts& p, const glm::vec4& coat) {
+  addBicycle(p);
+  addCyclist(p, coat);
 }
 
 void addBoat(Parts& p, const glm::vec4& coat) {
@@ -114,6 +122,8 @@ FigureKind figureKindOf(const SceneObject& object) {
   if (const auto* animator = object.getComponent<Animator>()) {
     const std::string& c = animator->controller;
     if (c.find("Bike") != std::string::npos) return FigureKind::Bike;
+    // A rider animated in two parts, "bike" and "rider", each under the same controller.
+    if (c.find("Rider") != std::string::npos) return object.name() == "bike" ? FigureKind::Bicycle : FigureKind::Cyclist;
     if (c.find("Row") != std::string::npos || c.find("Boat") != std::string::npos) return FigureKind::Boat;
     if (c.find("Run") != std::string::npos) return FigureKind::Runner;
     if (c.find("Kart") != std::string::npos || c.find("Car") != std::string::npos) return FigureKind::Kart;
@@ -132,6 +142,17 @@ glm::vec4 coatColour(const SceneObject& object) {
       number = number * 10 + (name[j] - '0');
     return kCoats[static_cast<std::size_t>((number + kCoats.size() - 1) % kCoats.size())];
   }
+  // Copies of one template (computer riders) tell apart by their place among their namesakes.
+  if (const SceneObject* parent = object.parent()) {
+    std::size_t index = 0;
+    std::size_t namesakes = 0;
+    for (const auto& sibling : parent->children()) {
+      if (sibling->name() != name) continue;
+      if (sibling.get() == &object) index = namesakes;
+      ++namesakes;
+    }
+    if (namesakes > 1) return kCoats[(index + 1) % kCoats.size()];
+  }
   return kCoats[nameHash(name) % kCoats.size()];
 }
 
@@ -140,6 +161,8 @@ void addFigure(FigureKind kind, const glm::mat4& model, const glm::vec4& coat, c
   Parts parts(model, out);
   switch (kind) {
     case FigureKind::Bike: addBike(parts, coat); return;
+    case FigureKind::Bicycle: addBicycle(parts); return;
+    case FigureKind::Cyclist: addCyclist(parts, coat); return;
     case FigureKind::Boat: addBoat(parts, coat); return;
     case FigureKind::Runner: addRunner(parts, coat); return;
     case FigureKind::Kart: addKart(parts, coat); return;

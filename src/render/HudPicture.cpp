@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/Minimap.h"
+#include "platform/RenderTexture.h"
 #include "platform/SceneObject.h"
 #include "platform/Widgets.h"
 #include "render/SceneWalk.h"
@@ -108,9 +109,7 @@ class LayerReader {
     } else if (const auto* image = dynamic_cast<const Image*>(&widget)) {
       addImage(item, *image);
     } else if (const auto* raw = dynamic_cast<const RawImage*>(&widget)) {
-      item.texture = raw->texture;
-      item.shape = raw->texture && raw->texture->width > 0 && raw->texture->height > 0 ? HudShape::Picture : HudShape::Fill;
-      push(std::move(item));
+      addRawImage(item, *raw);
     } else if (const auto* slider = dynamic_cast<const Slider*>(&widget)) {
       addSlider(item, *slider);
     } else if (const auto* input = dynamic_cast<const InputField*>(&widget)) {
@@ -137,6 +136,18 @@ class LayerReader {
     push(std::move(item));
   }
 
+  void addRawImage(HudItem item, const RawImage& raw) {
+    item.texture = raw.texture;
+    // A texture something renders into (a video's frame) is brought up to date before it is shown.
+    if (RenderTexture* target = RenderTexture::owning(raw.texture.get())) {
+      item.texture = target->read();
+      item.rendered = true;
+    }
+    const Texture* t = item.texture.get();
+    item.shape = t && t->width > 0 && t->height > 0 ? HudShape::Picture : HudShape::Fill;
+    push(std::move(item));
+  }
+
   void addImage(HudItem item, const Image& image) {
     item.shape = HudShape::Sprite;
     item.look = SpriteLook::of(image.sprite);
@@ -149,7 +160,8 @@ class LayerReader {
   // The routes of the world drawn on the map picture, through the map's own world-to-map mapping.
   void addMapRoutes(const Minimap& map, const Rect& rect) {
     for (const Ribbon& ribbon : world_.ribbons) {
-      const auto& points = ribbon.route->waypoints();
+      const auto& points = *ribbon.points;
+      if (points.empty()) continue;
       const std::size_t step = std::max<std::size_t>(1, points.size() / kMapSegmentsPerRoute);
       const auto onMap = [&](const glm::vec3& p) {
         const glm::vec2 m = map.mapPoint(p);
@@ -158,7 +170,7 @@ class LayerReader {
       glm::vec2 last = onMap(points.front());
       for (std::size_t i = step; i <= points.size(); i += step) {
         const bool closing = i >= points.size();
-        if (closing && !ribbon.route->closed()) break;
+        if (closing && !ribbon.closed) break;
         const glm::vec2 next = onMap(points[closing ? 0 : i]);
         HudItem line;
         line.shape = HudShape::Line;
@@ -223,6 +235,12 @@ HudLayer nameTags(const WorldPicture& world, int width, int height) {
   return layer;
 }
 
+bool isBackdrop(const HudLayer& layer, const Canvas& canvas) {
+  if (canvas.renderMode != CanvasRenderMode::ScreenSpace || layer.items.empty()) return false;
+  return std::all_of(layer.items.begin(), layer.items.end(),
+                     [](const HudItem& item) { return item.shape == HudShape::Picture && item.rendered; });
+}
+
 }  // namespace
 
 HudPicture HudPicture::read(int width, int height, const WorldPicture& world, const SceneObject* pressed) {
@@ -257,6 +275,7 @@ HudPicture HudPicture::read(int width, int height, const WorldPicture& world, co
       layer.toClip = flatToClip(layer, width, height);
     }
     LayerReader(layer, *canvas, screen, world, pressed, flatPicture).read();
+    layer.backdrop = isBackdrop(layer, *canvas);
     picture.layers.push_back(std::move(layer));
     return false;
   });

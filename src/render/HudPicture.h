@@ -29,6 +29,7 @@ struct HudItem {
   glm::vec4 colour{1.0f};
   SpriteLook look;                          ///< Sprite
   std::shared_ptr<const Texture> texture;   ///< Picture; shared with the widget that shows it
+  bool rendered = false;                    ///< Picture: something renders into it (a video's frame)
   std::string text;                         ///< Text
   int fontSize = 36;                        ///< Text, in layer units
   glm::vec2 align{0.5f};                    ///< Text: 0 left/bottom, 0.5 middle, 1 right/top
@@ -48,6 +49,9 @@ enum class LayerPlacement {
 
 struct HudLayer {
   LayerPlacement placement = LayerPlacement::Flat;
+  /// A screen the scene puts behind its world (a film's screen: a canvas that shows only pictures something
+  /// renders into, such as a video's frame): drawn before the world, which then lies over it.
+  bool backdrop = false;
   glm::vec2 offset{0.0f};
   float scale = 1.0f;
   /// Layer units to clip space, for either placement.
@@ -72,7 +76,8 @@ struct HudPicture {
   std::vector<HudLayer> layers;
 
   /// Reads the HUD of the live engine for a picture of `width` × `height` pixels; `world` places the name tags and
-  /// world-space canvases; `pressed` (may be null) is drawn held down. Reads only; changes nothing.
+  /// world-space canvases; `pressed` (may be null) is drawn held down. Reads only; changes nothing but the pixels
+  /// of the render textures shown, which are brought up to date for the current time (a video's frame).
   static HudPicture read(int width, int height, const WorldPicture& world, const SceneObject* pressed = nullptr);
 
   /// What a pointer at `pixel` (lower-left origin) is on: the topmost drawn widget there, and the nearest object

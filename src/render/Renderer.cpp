@@ -90,6 +90,8 @@ struct Renderer::Impl {
     bool used = false;
   };
   std::unordered_map<const Texture*, CachedPicture> pictures;
+  // Kept from frame to frame, so that a viewer drawing every frame reuses its storage.
+  WorldPicture worldPicture;
   std::set<std::string> said;
   std::vector<std::string> problems;
   int width = 0;
@@ -116,22 +118,28 @@ struct Renderer::Impl {
     width = w;
     height = h;
     const float aspect = static_cast<float>(w) / static_cast<float>(h);
-    const WorldPicture worldPicture = WorldPicture::read(aspect);
+    WorldPicture::read(aspect, worldPicture);
+    const HudPicture hud = HudPicture::read(w, h, worldPicture, pressed);
     glViewport(0, 0, w, h);
-    const glm::vec3 clear = worldPicture.camera ? WorldPainter::kSky : kNoWorld;
+    const glm::vec3 clear = !worldPicture.camera ? kNoWorld : worldPicture.sky ? WorldPainter::kSky : worldPicture.clearColour;
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (auto& [key, picture] : pictures) picture.used = false;
+    // The screens behind the world, the world, then every other canvas over it.
+    drawLayers(hud, true);
     if (worldPicture.camera) world.draw(worldPicture);
+    drawLayers(hud, false);
+    releaseUnusedPictures();
+  }
 
-    const HudPicture hud = HudPicture::read(w, h, worldPicture, pressed);
+  void drawLayers(const HudPicture& hud, bool backdrops) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (auto& [key, picture] : pictures) picture.used = false;
-    for (const HudLayer& layer : hud.layers) drawLayer(layer);
+    for (const HudLayer& layer : hud.layers)
+      if (layer.backdrop == backdrops) drawLayer(layer);
     ui.flush();
     glDisable(GL_BLEND);
-    releaseUnusedPictures();
   }
 
   void drawLayer(const HudLayer& layer) {

@@ -18,12 +18,19 @@ inline void walkActive(const SceneObject& object, const std::function<bool(const
   for (const auto& child : object.children()) walkActive(*child, visit);
 }
 
-/// Calls `visit` for every active object of the live engine's active scene, then of its persistent objects.
-inline void walkScenes(const std::function<bool(const SceneObject&)>& visit) {
+/// Calls `visit` for every root object of the live engine's active scene, then of its persistent objects, active
+/// or not.
+template <class Visit>
+void forEachRoot(Visit&& visit) {
   if (!Engine::exists()) return;
   Engine& engine = Engine::get();
   for (const Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
-    for (const auto& root : scene->roots()) walkActive(*root, visit);
+    for (const auto& root : scene->roots()) visit(static_cast<const SceneObject&>(*root));
+}
+
+/// Calls `visit` for every active object of the live engine's active scene, then of its persistent objects.
+inline void walkScenes(const std::function<bool(const SceneObject&)>& visit) {
+  forEachRoot([&](const SceneObject& root) { walkActive(root, visit); });
 }
 
 }  // namespace rs::render

@@ -1,6 +1,9 @@
 #include "render/SpriteLook.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
+#include <string_view>
 
 namespace rs::render {
 namespace {
@@ -38,8 +41,40 @@ const std::map<std::string, SpriteLook, std::less<>>& looks() {
       {"fishMe", look(SpriteShape::Fish, {1.0f, 0.45f, 0.15f, 1.0f})},
       {"underwater", look(SpriteShape::Water, {0.05f, 0.3f, 0.55f, 1.0f})},
       {"loadingBackground", look(SpriteShape::Box, {0.09f, 0.12f, 0.18f, 1.0f})},
+      {"loading", look(SpriteShape::Ring, {0.9f, 0.92f, 0.96f, 0.9f})},
+      {"back", look(SpriteShape::Disc, round, "←")},
+      {"turnLeft", look(SpriteShape::RoundedBox, round, "◀")},
+      {"turnRight", look(SpriteShape::RoundedBox, round, "▶")},
+      {"fire", look(SpriteShape::Disc, {0.88f, 0.26f, 0.2f, 0.9f})},
+      {"NullProp", look(SpriteShape::Ring, {1.0f, 1.0f, 1.0f, 0.55f})},
+      {"FlyBomb", look(SpriteShape::Disc, {0.16f, 0.16f, 0.18f, 1.0f}, "★", {1.0f, 0.6f, 0.15f, 1.0f})},
+      {"GreenTur", look(SpriteShape::Disc, {0.2f, 0.72f, 0.3f, 1.0f}, "◆")},
+      {"Gloves", look(SpriteShape::Disc, {0.86f, 0.16f, 0.16f, 1.0f}, "拳")},
+      {"playerMarker", look(SpriteShape::Disc, glm::vec4(1.0f))},
   };
   return table;
+}
+
+/// The numbered pictures of a chooser ("character3", "scene0", "sceneSelected0"): a box with the number shown, the
+/// chosen one in the button colour. Nothing when `sprite` is none of them.
+std::optional<SpriteLook> numbered(const std::string& sprite) {
+  struct Family {
+    std::string_view prefix;
+    int shownFrom;
+    glm::vec4 colour;
+  };
+  static const Family families[] = {
+      {"character", 0, {0.1f, 0.12f, 0.16f, 0.7f}},
+      {"sceneSelected", 1, {0.13f, 0.52f, 0.9f, 0.95f}},
+      {"scene", 1, {0.1f, 0.12f, 0.16f, 0.7f}},
+  };
+  for (const Family& f : families) {
+    if (!sprite.starts_with(f.prefix) || sprite.size() == f.prefix.size() || sprite.size() > f.prefix.size() + 3) continue;
+    const std::string digits = sprite.substr(f.prefix.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+    return look(SpriteShape::RoundedBox, f.colour, std::to_string(std::stoi(digits) + f.shownFrom));
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -47,7 +82,7 @@ const std::map<std::string, SpriteLook, std::less<>>& looks() {
 SpriteLook SpriteLook::of(const std::string& sprite) {
   const auto& table = looks();
   if (auto it = table.find(sprite); it != table.end()) return it->second;
-  return {};
+  return numbered(sprite).value_or(SpriteLook{});
 }
 
 }  // namespace rs::render

@@ -14,6 +14,7 @@
 #include "platform/SceneObject.h"
 #include "platform/VideoPlayer.h"
 #include "platform/Widgets.h"
+#include "scenekit/CameraFollow.h"
 #include "videoride/ArHud.h"
 #include "videoride/ArInit.h"
 #include "videoride/SmartVideoPlayer.h"
@@ -30,11 +31,17 @@ int routeOfScene() {
   return kDefaultPath;
 }
 
-void addCamera() {
+// Behind the user's rider (followed once the rider is made), over the film: the riders are seen on the road the
+// film shows.
+CameraFollow& addCamera() {
   rs::SceneObject& camera = rs::SceneObject::create("Main Camera");
   camera.tag = "MainCamera";
   camera.localPosition = {0.0f, 2.2f, -6.0f};
   camera.addComponent<rs::Camera>();
+  auto& follow = camera.addComponent<CameraFollow>();
+  follow.distanceAway = 6.0f;
+  follow.offset = {0.0f, 2.2f, 0.0f};
+  return follow;
 }
 
 // The film's screen: a canvas of its own, made before the HUD's so that the HUD lies over it.
@@ -63,14 +70,16 @@ void buildVideoRideScene() {
   addAppToScene();
   // The overlay lives for the whole run; a ride opened without the loading screen brings it up here.
   MusicManager::instance();
-  addCamera();
+  CameraFollow& camera = addCamera();
   rs::VideoPlayer& player = addVideoPlayer();
   buildArHud();
 
   ArInit::SceneAssets assets;
   assets.characterList = {userRiderModel()};
   assets.NpcPrefab = computerRider();
-  assets.playerCarTrans = addRiderCarrier();
+  rs::SceneObject& carrier = addRiderCarrier();
+  camera.target = carrier;
+  assets.playerCarTrans = carrier;
   assets.NpcPrarent = rs::SceneObject::create("NpcPrarent");
   assets.groundPanel = rs::SceneObject::create("groundPanel");
   assets.videoPlayer = &player;
