@@ -286,7 +286,8 @@ PointerTarget HudPicture::pointerAt(glm::vec2 pixel) const {
   // The name tags belong to the world: only the canvases' layers, topmost first, catch the pointer.
   for (std::size_t l = layers.size(); l-- > 1;) {
     const HudLayer& layer = layers[l];
-    if (layer.placement != LayerPlacement::Flat) continue;
+    // A screen behind the world is the world's for the pointer too: a press there is a tap on the world.
+    if (layer.placement != LayerPlacement::Flat || layer.backdrop) continue;
     for (std::size_t i = layer.items.size(); i-- > 0;) {
       const HudItem& item = layer.items[i];
       if (!item.object || item.shape == HudShape::Line) continue;

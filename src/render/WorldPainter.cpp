@@ -309,24 +309,22 @@ void WorldPainter::drawShadows(const WorldPicture& world) {
     drawMesh(ground_, shadow.model, {0.0f, 0.0f, 0.0f, std::clamp(shadow.alpha, 0.0f, 1.0f)}, 3);
 }
 
+template <class Cache>
+void WorldPainter::releaseUnusedIn(Cache& cache) {
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (std::exchange(it->second.used, false)) {
+      ++it;
+      continue;
+    }
+    release(it->second.mesh);
+    it = cache.erase(it);
+  }
+}
+
 void WorldPainter::releaseUnused() {
   // Lines and meshes no longer shown (a scene left) give their GL copies back.
-  for (auto it = ribbons_.begin(); it != ribbons_.end();) {
-    if (std::exchange(it->second.used, false)) {
-      ++it;
-      continue;
-    }
-    release(it->second.mesh);
-    it = ribbons_.erase(it);
-  }
-  for (auto it = sceneMeshes_.begin(); it != sceneMeshes_.end();) {
-    if (std::exchange(it->second.used, false)) {
-      ++it;
-      continue;
-    }
-    release(it->second.mesh);
-    it = sceneMeshes_.erase(it);
-  }
+  releaseUnusedIn(ribbons_);
+  releaseUnusedIn(sceneMeshes_);
 }
 
 void WorldPainter::draw(const WorldPicture& world) {

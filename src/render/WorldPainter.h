@@ -63,6 +63,8 @@ class WorldPainter {
   void drawRibbons(const WorldPicture& world, bool seeThrough);
   void drawShadows(const WorldPicture& world);
   void releaseUnused();
+  template <class Cache>
+  void releaseUnusedIn(Cache& cache);
 
   GlProgram program_;
   GLint viewProjection_ = -1, model_ = -1, normalMatrix_ = -1, colour_ = -1, light_ = -1, eye_ = -1, sky_ = -1,

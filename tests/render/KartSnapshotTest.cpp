@@ -25,12 +25,7 @@ class KartSnapshotTest : public kart::test::KartSceneFixture {
     ASSERT_EQ(camera->name(), "playerCamera") << "the race is seen from the chase camera";
   }
 
-  Texture capture() {
-    std::string error;
-    auto picture = view.capture(kWidth, kHeight, &error);
-    if (!picture) ADD_FAILURE() << error;
-    return picture ? std::move(*picture) : Texture(kWidth, kHeight);
-  }
+  Texture capture() { return captureWith(view, kWidth, kHeight); }
 
   /// Where the camera sees the track at `ahead` past the user's kart and `offset` to its left.
   glm::ivec2 onTrack(float ahead, float offset) const {

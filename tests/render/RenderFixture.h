@@ -69,6 +69,18 @@ inline glm::vec2 projected(const SceneObject& camera, const glm::vec3& world, in
   return {(ndc.x * 0.5f + 0.5f) * width, (0.5f - ndc.y * 0.5f) * height};
 }
 
+/// The frame as `view` draws it now at `width` × `height`; fails the test, and gives a blank picture, when it
+/// cannot.
+inline Texture captureWith(OffscreenView& view, int width, int height) {
+  std::string error;
+  std::optional<Texture> picture = view.capture(width, height, &error);
+  if (!picture) {
+    ADD_FAILURE() << "no picture: " << error;
+    return Texture(width, height);
+  }
+  return std::move(*picture);
+}
+
 /// The colour the viewer clears to where no world is drawn.
 inline glm::ivec4 noWorldColour() { return {20, 23, 31, 255}; }
 
@@ -78,15 +90,7 @@ class RenderFixture : public rs::test::EngineFixture {
   static constexpr int kHeight = 360;
 
   /// The frame as the viewer draws it now; fails the test when it cannot.
-  Texture capture(int width = kWidth, int height = kHeight) {
-    std::string error;
-    std::optional<Texture> picture = view.capture(width, height, &error);
-    if (!picture) {
-      ADD_FAILURE() << "no picture: " << error;
-      return Texture(width, height);
-    }
-    return std::move(*picture);
-  }
+  Texture capture(int width = kWidth, int height = kHeight) { return captureWith(view, width, height); }
 
   /// A screen canvas at the root of the scene.
   SceneObject& canvas() {

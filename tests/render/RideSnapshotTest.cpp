@@ -30,12 +30,7 @@ class RideSnapshotTest : public ModuleFixture {
     ASSERT_EQ(activeScene(), "bike1");
   }
 
-  Texture capture() {
-    std::string error;
-    auto picture = view.capture(kWidth, kHeight, &error);
-    if (!picture) ADD_FAILURE() << error;
-    return picture ? std::move(*picture) : Texture(kWidth, kHeight);
-  }
+  Texture capture() { return captureWith(view, kWidth, kHeight); }
 
   /// The user's rider: the one whose name tag shows the user's nickname.
   static SceneObject* userRider() {

@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "HostViewer.h"
+#include "render/HudPicture.h"
 #include "render/RenderFixture.h"
+#include "render/WorldPicture.h"
 #include "videoride/SlopeGraph.h"
 #include "videoride/VideoRideFixture.h"
 
@@ -27,12 +29,7 @@ class VideoRideSnapshotTest : public videoride::test::VideoRideFixture {
     ASSERT_TRUE(settleFilms(5.0)) << "the film's frame for the ride's moment never came";
   }
 
-  Texture capture() {
-    std::string error;
-    auto picture = view.capture(kWidth, kHeight, &error);
-    if (!picture) ADD_FAILURE() << error;
-    return picture ? std::move(*picture) : Texture(kWidth, kHeight);
-  }
+  Texture capture() { return captureWith(view, kWidth, kHeight); }
 
   /// The frame of the test film shown at the film's current time.
   int frameNow() const { return static_cast<int>(std::floor(player().time() * 10.0 + 1e-6)); }
@@ -52,8 +49,13 @@ TEST_F(VideoRideSnapshotTest, TheFilmsFrameFillsThePictureBehindTheWorldAndTheHu
   const Texture shown = capture();
   // Where the world holds nothing (above the road, left of the riders): the film, at its current frame, with no
   // sky or ground of the viewer's own over it.
-  for (const glm::ivec2 at : {glm::ivec2(kWidth / 10, kHeight * 2 / 5), glm::ivec2(kWidth * 9 / 10, kHeight / 2)})
+  const WorldPicture world = WorldPicture::read(static_cast<float>(kWidth) / kHeight);
+  const HudPicture layers = HudPicture::read(kWidth, kHeight, world);
+  for (const glm::ivec2 at : {glm::ivec2(kWidth / 10, kHeight * 2 / 5), glm::ivec2(kWidth * 9 / 10, kHeight / 2)}) {
     EXPECT_NEAR(frameAt(shown, at.x, at.y), frame, 1) << "at " << at.x << ", " << at.y;
+    // A press there is on the world the film shows, not on a widget.
+    EXPECT_FALSE(layers.pointerAt(glm::vec2(at.x, kHeight - at.y)).overHud) << "at " << at.x << ", " << at.y;
+  }
 
   // The HUD's strip of live values lies over the film: without the HUD the film shows there as it is.
   SceneObject* values = SceneObject::find("liveValues");
