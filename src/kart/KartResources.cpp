@@ -73,7 +73,9 @@ Mesh roadMesh(const GameSceneManager& game, const std::string& name) {
   const auto& lengths = game.pointLenInPath;
   std::vector<std::uint32_t>& triangles = mesh.subMeshes.emplace_back();
   for (std::size_t i = 0; i < samples.size(); i += kRoadStride) {
-    const float d = lengths[std::min(i, lengths.size() - 1)];
+    // The closed track's last row is its first: the same point, and the same side direction, so no crack.
+    const float len = lengths[std::min(i, lengths.size() - 1)];
+    const float d = len >= game.pathLen ? 0.0f : len;
     mesh.vertices.push_back(game.GetPointByLen(d, kRoadHalfWidth));
     mesh.vertices.push_back(game.GetPointByLen(d, -kRoadHalfWidth));
     if (mesh.vertices.size() < 4) continue;

@@ -8,6 +8,7 @@
 
 #include "KartSceneFixture.h"
 #include "platform/Log.h"
+#include "scenekit/MeshFilter.h"
 
 namespace kart::test {
 namespace {
@@ -42,6 +43,12 @@ TEST_F(GameSceneManagerTest, EachTrackOfTheTablesIsBuiltClosedSmoothedAndMeasure
     const auto pads = objectsNamed("Item", objectsNamed(roads[track]).front());
     ASSERT_GE(pads.size(), 4u);
     for (const rs::SceneObject* pad : pads) EXPECT_EQ(pad->tag, "Item");
+    // The road's strip closes on itself: its last row is its first, edge for edge.
+    const MeshFilter* road = objectsNamed(roads[track]).front()->getComponent<MeshFilter>();
+    ASSERT_TRUE(road && road->mesh && road->mesh->vertices.size() >= 4);
+    const std::vector<glm::vec3>& edge = road->mesh->vertices;
+    EXPECT_EQ(edge[edge.size() - 2], edge[0]);
+    EXPECT_EQ(edge[edge.size() - 1], edge[1]);
     EXPECT_FALSE(logged("resource not found"));
   }
   // Three tracks of their own shapes.
