@@ -109,7 +109,8 @@ FreeMotionInit::FreeMotionInit(SceneAssets assets)
       RankItem(std::move(assets.RankItem)),
       RankContent(std::move(assets.RankContent)),
       RankPanelParent(std::move(assets.RankPanelParent)),
-      realPlayerBox(std::move(assets.realPlayerBox)) {}
+      realPlayerBox(std::move(assets.realPlayerBox)),
+      beginCamera(std::move(assets.beginCamera)) {}
 
 void FreeMotionInit::awake() {
   Instance.publish(this);
@@ -166,6 +167,8 @@ void FreeMotionInit::InstantiationOfMySelf_0() {
   if (rs::SceneObject* camera = rider.findChild("Camera")) {
     camera->setActive(true);
     camera->tag = "MainCamera";
+    // The rider's camera is the main view from now on.
+    if (rs::SceneObject* overview = beginCamera.get()) overview->setActive(false);
   }
   showOnMap(rider, 1);
   InstantiationOfMyRankItem(RaceConfig::socketId, ConfigP::nickName, ConfigP::avatar, ConfigP::watchType, "0");

@@ -52,6 +52,8 @@ class FreeMotionInit : public rs::Behaviour<FreeMotionInit>, public FreeRideRoom
     rs::ObjectRef RankContent;
     rs::ObjectRef RankPanelParent;
     rs::ObjectRef realPlayerBox;
+    /// The scene's view until the user's rider has its own camera.
+    rs::ObjectRef beginCamera;
   };
 
   /// The scene's driver; set when it is created, so room events of the first frame find it.
@@ -67,6 +69,7 @@ class FreeMotionInit : public rs::Behaviour<FreeMotionInit>, public FreeRideRoom
   rs::ObjectRef RankContent;
   rs::ObjectRef RankPanelParent;
   rs::ObjectRef realPlayerBox;
+  rs::ObjectRef beginCamera;
   rs::ObjectRef Mycharacter;
   int selfRank = 1;
   int rankCount = 0;

@@ -47,12 +47,13 @@ std::array<std::shared_ptr<const rs::Route>, FreeMotionInit::kPaths> loadPaths(c
 }
 
 // High above the middle of the routes, looking down, until the user's own camera takes over.
-void addOverviewCamera(const Bounds& bounds) {
+rs::SceneObject& addOverviewCamera(const Bounds& bounds) {
   rs::SceneObject& camera = rs::SceneObject::create("beginCamera");
   camera.tag = "MainCamera";
   const float span = glm::max(bounds.max.x - bounds.min.x, bounds.max.y - bounds.min.y);
   camera.localPosition = bounds.centre + glm::vec3(0.0f, span * 0.6f, -span * 0.6f);
   camera.localRotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+  return camera;
 }
 
 }  // namespace
@@ -64,7 +65,7 @@ void buildFreeRideScene(const std::string& scene) {
   Bounds bounds;
   FreeMotionInit::SceneAssets assets;
   assets.Paths = loadPaths(scene, bounds);
-  addOverviewCamera(bounds);
+  assets.beginCamera = addOverviewCamera(bounds);
 
   FreeRideHudParts hud = buildFreeRideHud(bounds.min - glm::vec2(kMapMargin), bounds.max + glm::vec2(kMapMargin));
   rs::SceneObject& box = rs::SceneObject::create("realPlayerBox");

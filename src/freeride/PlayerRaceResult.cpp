@@ -71,9 +71,9 @@ void PlayerRaceResult::showMe() {
 }
 
 void PlayerRaceResult::placeAt(int row) {
-  // The background and the button over it move together.
+  // The background and the button over it move together; rows past the column's end go off the canvas.
+  const glm::vec2 at = row < kRowsShown ? glm::vec2{10.0f, -kRowHeight * static_cast<float>(row)} : glm::vec2{-4000.0f, 0.0f};
   for (const auto& component : object().components())
-    if (auto* widget = dynamic_cast<rs::Widget*>(component.get()))
-      widget->rect.anchoredPosition.y = -kRowHeight * static_cast<float>(row);
+    if (auto* widget = dynamic_cast<rs::Widget*>(component.get())) widget->rect.anchoredPosition = at;
   setText(index, std::to_string(row + 1));
 }

@@ -18,7 +18,9 @@ class PlayerRaceResult : public rs::Behaviour<PlayerRaceResult> {
   static const std::vector<rs::Operation<PlayerRaceResult>>& operations();
 
   /// Height of one entry in the ranking column, canvas units; entry i sits i rows below the top.
-  static constexpr float kRowHeight = 64.0f;
+  static constexpr float kRowHeight = 50.0f;
+  /// Rows the ranking column shows; the entries below them are kept (and ranked) off the canvas.
+  static constexpr int kRowsShown = 10;
 
   rs::ComponentRef<rs::Text> nickName;
   rs::ComponentRef<rs::Text> userDistance;
