@@ -355,7 +355,8 @@ void FreeMotionInit::RankInfoUpdate() {
   selfRank = 1;
   bool found = false;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    entries[i]->object().setSiblingIndex(static_cast<int>(i));
+    // Most passes leave most entries where they were.
+    if (content->child(i) != &entries[i]->object()) entries[i]->object().setSiblingIndex(static_cast<int>(i));
     entries[i]->placeAt(static_cast<int>(i));
     if (!found && entries[i]->socketId == RaceConfig::socketId) {
       selfRank = static_cast<int>(i) + 1;

@@ -1,5 +1,10 @@
 #include "freeride/FreeMotionPlayerCtrl.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
 #include "bridge/ConfigP.h"
 #include "platform/PathFollower.h"
 #include "rooms/RoomFields.h"
@@ -21,12 +26,25 @@ void FreeMotionPlayerCtrl::setRiderSpeed(rs::SceneObject& rider, float speed, bo
 }
 
 void FreeMotionPlayerCtrl::update() {
-  // The follower has just turned the rider along its route; the models of the room face the other way.
-  const glm::vec3 angles = object().eulerAngles();
-  object().setEulerAngles({0.0f, angles.y - 180.0f, 0.0f});
+  // The follower has just turned the rider along its route; the models of the room face the other way. Level, with
+  // the heading half turned. The heading's half angle comes from where the rider faces, without trigonometry.
+  const glm::vec3 facing = object().rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  const float level = std::sqrt(facing.x * facing.x + facing.z * facing.z);
+  if (level > 1e-6f) {
+    const float cosine = facing.z / level;
+    const float halfCos = std::sqrt(std::max(0.0f, (1.0f + cosine) * 0.5f));
+    const float halfSin = std::copysign(std::sqrt(std::max(0.0f, (1.0f - cosine) * 0.5f)), facing.x);
+    // (halfCos, 0, halfSin, 0) turns by the heading; times half a turn about y: (−halfSin, 0, halfCos, 0).
+    object().setRotation(glm::quat(-halfSin, 0.0f, halfCos, 0.0f));
+  }
   if (!isNpc) return;
   userSpeed = kNpcSpeed;
-  setRiderSpeed(object(), kNpcSpeed * Config::coefficientOfSpeed);
+  // Set back only when something else changed it: the same values again would change nothing.
+  const float speed = kNpcSpeed * Config::coefficientOfSpeed;
+  const rs::PathFollower* follower = object().getComponent<rs::PathFollower>();
+  const rs::Animator* model = animator.get();
+  if (follower && follower->speed() == speed && (!model || model->getFloat("Speed") == speed)) return;
+  setRiderSpeed(object(), speed);
 }
 
 void FreeMotionPlayerCtrl::changePosition(const nlohmann::json& data) {

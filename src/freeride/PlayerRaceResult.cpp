@@ -44,7 +44,11 @@ void PlayerRaceResult::update() {
   double shown = distance;
   if (ConfigP::loadSceneName == "boatRoom") shown /= 2.0;
   if (ConfigP::watchType != "0") shown *= ConfigP::miTransformation;
-  setText(userDistance, shownDistance(shown));
+  // The text changes only when its two decimals do.
+  const double rounded = roundHalfEven(shown, 2);
+  if (rounded == shownValue_ && userDistance && !userDistance->text.empty()) return;
+  shownValue_ = rounded;
+  setText(userDistance, formatDouble(rounded));
 }
 
 void PlayerRaceResult::changePanelInfo(const nlohmann::json& data) {
@@ -71,6 +75,8 @@ void PlayerRaceResult::showMe() {
 }
 
 void PlayerRaceResult::placeAt(int row) {
+  if (row == row_) return;
+  row_ = row;
   // The background and the button over it move together; rows past the column's end go off the canvas.
   const glm::vec2 at = row < kRowsShown ? glm::vec2{10.0f, -kRowHeight * static_cast<float>(row)} : glm::vec2{-4000.0f, 0.0f};
   for (const auto& component : object().components())

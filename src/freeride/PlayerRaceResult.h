@@ -57,4 +57,8 @@ class PlayerRaceResult : public rs::Behaviour<PlayerRaceResult> {
   static std::string shownDistance(double value);
   /// A distance of `entryUnit` ("0" km, "1" miles) in the viewer's unit `viewerUnit`.
   static double inViewerUnit(double value, const std::string& entryUnit, const std::string& viewerUnit);
+
+ private:
+  double shownValue_ = -1.0;  // what a computer rider's entry shows, rounded
+  int row_ = -1;              // the row it was last placed in
 };
