@@ -16,6 +16,7 @@
 #include "workout/ConnectionButton.h"
 #include "workout/ExitRule.h"
 #include "workout/HudNotice.h"
+#include "workout/HudSession.h"
 #include "workout/MuteButton.h"
 #include "workout/RecordSummary.h"
 #include "workout/WorkoutClock.h"
@@ -72,23 +73,9 @@ void FreeMotionUICtrl::update() {
 }
 
 RecordTargets FreeMotionUICtrl::readingTargets() {
-  RecordTargets t;
-  t.speed = playerSpeed;
-  t.distance = distance;
-  t.cadence = Cadence;
-  t.calorie = calorie;
-  t.heartRateGroup = heartRate;
-  t.heartRateValue = heartRateValue;
-  t.session = &session;
+  RecordTargets t = HudSession::targets(*this);
   t.speedUnitLabels = {kmhUnit, endKmhUnit};
   t.distanceUnitLabels = {kmUnit, endKmUnit};
-  rs::ComponentRef<FreeMotionUICtrl> self(this);
-  t.cancelTime = [self] {
-    if (FreeMotionUICtrl* hud = self.get()) hud->cancelTime();
-  };
-  t.formatTime = [self](const std::string& seconds) {
-    if (FreeMotionUICtrl* hud = self.get()) hud->formatTime(seconds);
-  };
   return t;
 }
 
@@ -130,13 +117,7 @@ void FreeMotionUICtrl::showClock() {
 }
 
 void FreeMotionUICtrl::clockStep(int elapsed) {
-  const rs::SceneObject* heartGroup = heartRate.get();
-  const std::string heart = heartGroup && heartGroup->activeSelf() ? shown(heartRateValue) : "0";
-  const auto unit = ConfigP::watchType == "1" ? WorkoutSession::DistanceUnit::Miles
-                                              : WorkoutSession::DistanceUnit::Kilometres;
-  session.offerPoint(elapsed, {shown(playerSpeed), shown(distance), shown(Cadence), heart}, unit);
-  if (session.offerSample(elapsed, shown(playerSpeed), shown(Cadence), shown(heartRateValue)))
-    if (const auto draft = recordDraft()) session.checkpoint(*draft);
+  HudSession::step(*this, elapsed);
   if (FreeMotionInit* driver = FreeMotionInit::Instance.get()) driver->npcSchedule(elapsed);
 }
 
