@@ -21,13 +21,7 @@ using rs::test::ScriptedRoom;
 
 class FreeMotionInitTest : public FreeRideFixture {
  protected:
-  void ride(const std::string& scene = "bikeRoom", int gameModel = 0) {
-    room = std::make_unique<ScriptedRoom>(scene == "bikeRoom" ? "/roadRaceRoom" : "/boatRaceRoom");
-    room->answer = true;
-    open(scene, room->baseUrl(), gameModel);
-    ASSERT_TRUE(waitForRide());
-    startedAt = now();
-  }
+  void ride(const std::string& scene = "bikeRoom", int gameModel = 0) { rideWithPeer(scene, gameModel); }
   /// Makes remote rider `id` as an announcement would, and runs the frame in which it starts.
   rs::SceneObject& arrive(const std::string& id, const std::string& path = "1", const std::string& model = "0",
                           const std::string& watchType = "0") {
@@ -41,8 +35,6 @@ class FreeMotionInitTest : public FreeRideFixture {
     driver().changePlayerPanelInfo(entry);
   }
 
-  std::unique_ptr<ScriptedRoom> room;
-  double startedAt = 0.0;
 };
 
 TEST_F(FreeMotionInitTest, ComputerRidersComeFromThePoolsAndOnTheClocksSchedule) {

@@ -18,20 +18,12 @@ using rs::test::ScriptedRoom;
 
 class FreeMotionUICtrlTest : public FreeRideFixture {
  protected:
-  void ride(const std::string& scene = "bikeRoom", int gameModel = 0) {
-    room = std::make_unique<ScriptedRoom>(scene == "bikeRoom" ? "/roadRaceRoom" : "/boatRaceRoom");
-    room->answer = true;
-    open(scene, room->baseUrl(), gameModel);
-    ASSERT_TRUE(waitForRide());
-    startedAt = now();
-  }
+  void ride(const std::string& scene = "bikeRoom", int gameModel = 0) { rideWithPeer(scene, gameModel); }
   bool shown(const rs::ObjectRef& object) const { return object && object->activeInHierarchy(); }
   bool roomClosed() {
     return pump([&] { return !room->frames(0, "<closed>").empty(); }, 3);
   }
 
-  std::unique_ptr<ScriptedRoom> room;
-  double startedAt = 0.0;
 };
 
 TEST_F(FreeMotionUICtrlTest, ReadingsFillTheLiveValuesAndSwitchTheUnits) {

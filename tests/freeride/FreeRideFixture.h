@@ -23,6 +23,7 @@
 #include "platform/Widgets.h"
 #include "rooms/RaceSocketCtrl.h"
 #include "support/ModuleFixture.h"
+#include "support/ScriptedRoom.h"
 #include "workout/AvatarPicture.h"
 #include "workout/RecordSummary.h"
 
@@ -40,6 +41,7 @@ class FreeRideFixture : public ModuleFixture {
   }
   void TearDown() override {
     ModuleFixture::TearDown();
+    room.reset();
     RecordSummary::upload = {};
     AvatarPicture::fetch = {};
   }
@@ -59,6 +61,15 @@ class FreeRideFixture : public ModuleFixture {
     rs::SceneManager::loadScene(scene);
     module->frame();
     module->frame();
+  }
+  /// Opens `scene` ("bikeRoom" or "boatRoom") against a peer of our own that answers "requstStart" with "s-1", and
+  /// waits for the ride; `room` is that peer and `startedAt` the clock time the ride started at.
+  void rideWithPeer(const std::string& scene = "bikeRoom", int gameModel = 0) {
+    room = std::make_unique<rs::test::ScriptedRoom>(scene == "bikeRoom" ? "/roadRaceRoom" : "/boatRaceRoom");
+    room->answer = true;
+    open(scene, room->baseUrl(), gameModel);
+    ASSERT_TRUE(waitForRide());
+    startedAt = now();
   }
   /// Frames paced by the wall clock until the user's rider exists.
   bool waitForRide(double seconds = 8) {
@@ -138,6 +149,8 @@ class FreeRideFixture : public ModuleFixture {
     return o;
   }
 
+  std::unique_ptr<rs::test::ScriptedRoom> room;
+  double startedAt = 0.0;
   std::vector<SportRecord> uploads;
   std::vector<std::string> pictures;
   bool deliverPictures = false;
