@@ -30,6 +30,8 @@
 #include "platform/Engine.h"
 #include "platform/NetworkService.h"
 #include "platform/RoomClient.h"
+#include "freeride/FreeMotionInit.h"
+#include "platform/SceneManager.h"
 #include "rooms/RaceSocketCtrl.h"
 #include "support/PeerProcess.h"
 
@@ -367,11 +369,14 @@ class Crowd {
 
 // The module on its loading screen is the baseline; then the room connection of a "bikeRoom" visit with 199 other
 // riders, whose lists arrive every second and are applied one rider per 0.2 s, frames paced to the wall clock
-// long enough for the rider lists to reach their steady state (each list of 200 takes 40 s to apply).
+// long enough for the rider lists to reach their steady state (each list of 200 takes 40 s to apply). With the
+// third argument the whole "bikeRoom" scene takes the room: its driver, computer riders, HUD, and a rider with a
+// rank entry for each of the 199; without the connection (the control) the same scene rides alone.
 void BM_MemoryOfOneConnectionWith200Riders(benchmark::State& state) {
   if (!serverUp(state)) return;
   const double runSeconds = static_cast<double>(state.range(0));
   const bool connect = state.range(1) != 0;  // 0: the same run without the connection, as a control
+  const bool scene = state.range(2) != 0;
   for (auto _ : state) {
     ModuleSettings settings;
     settings.dataDir = "/tmp/ridescene-bench-room";
@@ -384,11 +389,16 @@ void BM_MemoryOfOneConnectionWith200Riders(benchmark::State& state) {
     const std::size_t idle = heapInUse();
 
     IdOnlyFreeRide driver;
-    RaceSocketCtrl::setFreeRideDriver([&driver] { return &driver; });
     ConfigP::loadSceneName = "bikeRoom";
     RaceConfig::roomName = "bikeRoom1";
     RaceSocketCtrl& ctrl = RaceSocketCtrl::instance();
-    if (connect) ctrl.ConnectSocket();
+    if (scene) {
+      if (!connect) RaceSocketCtrl::roomServerBaseUrl = "ws://127.0.0.1:1";
+      rs::SceneManager::loadScene("bikeRoom");
+    } else {
+      RaceSocketCtrl::setFreeRideDriver([&driver] { return &driver; });
+      if (connect) ctrl.ConnectSocket();
+    }
     std::size_t peak = 0;
     std::size_t waitingPeak = 0;
     const auto start = Clock::now();
@@ -396,13 +406,14 @@ void BM_MemoryOfOneConnectionWith200Riders(benchmark::State& state) {
     while (seconds(start) < runSeconds) {
       module.frame();
       ++frames;
-      if (frames % 60 == 0 && ctrl.socketIO.connected()) ctrl.send(RoomPayloads::sendPlayerTransform(3, "20", "1.5"));
+      if (!scene && frames % 60 == 0 && ctrl.socketIO.connected()) ctrl.send(RoomPayloads::sendPlayerTransform(3, "20", "1.5"));
       peak = std::max(peak, heapInUse());
       waitingPeak = std::max(waitingPeak, ctrl.waitingRiderEntries());
       std::this_thread::sleep_until(start + std::chrono::microseconds(16667 * frames));
     }
     const std::size_t end = heapInUse();
-    state.counters["riders_known"] = static_cast<double>(driver.ids.size());
+    state.counters["riders_known"] = static_cast<double>(
+        scene ? (FreeMotionInit::Instance ? FreeMotionInit::Instance->PlayerSocketId().size() : 0) : driver.ids.size());
     state.counters["waiting_entries_peak"] = static_cast<double>(waitingPeak);
     state.counters["MiB_beyond_idle_peak"] = static_cast<double>(peak - idle) / (1 << 20);
     state.counters["MiB_beyond_idle_end"] = static_cast<double>(end - idle) / (1 << 20);
@@ -410,8 +421,13 @@ void BM_MemoryOfOneConnectionWith200Riders(benchmark::State& state) {
     RaceSocketCtrl::setFreeRideDriver(nullptr);
   }
 }
-BENCHMARK(BM_MemoryOfOneConnectionWith200Riders)->Args({45, 1})->Args({45, 0})->Iterations(1)->Unit(
-    benchmark::kSecond);
+BENCHMARK(BM_MemoryOfOneConnectionWith200Riders)
+    ->Args({45, 1, 0})
+    ->Args({45, 0, 0})
+    ->Args({45, 1, 1})
+    ->Args({45, 0, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 // WebSocket text frame a line ("#binary N" stands for a binary frame of N bytes), handed to the controller's
 // connection as its link would hand it, with a frame of the module after each. A first line "scene NAME" opens the
 // connection in that scene's namespace ("bikeRoom", "boatRoom", "Lobby", or "bikePkRoom", where the race's events
-// go); the default is "bikeRoom". Drivers read every field the free ride, the lobby and the race read.
+// go); the default is "bikeRoom". Drivers read every field the free ride, the lobby and the race read. A first line
+// "room bikeRoom" or "room boatRoom" opens that free ride scene itself instead, whose driver, riders, rank entries
+// and HUD take the free ride's events.
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,7 @@
 
 #include "bridge/ConfigP.h"
 #include "platform/RoomTransport.h"
+#include "platform/SceneManager.h"
 #include "rooms/RaceSocketCtrl.h"
 #include "rooms/RoomFields.h"
 #include "support/IsolatedModule.h"
@@ -118,9 +121,15 @@ void feed(FeedLink& link, std::string_view line) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string_view> frames = lines(std::string_view(reinterpret_cast<const char*>(data), size));
   std::string scene = "bikeRoom";
+  bool freeRideScene = false;
   constexpr std::string_view kScene = "scene ";
+  constexpr std::string_view kRoom = "room ";
   if (!frames.empty() && frames.front().substr(0, kScene.size()) == kScene) {
     scene = std::string(frames.front().substr(kScene.size()));
+    frames.erase(frames.begin());
+  } else if (!frames.empty() && frames.front().substr(0, kRoom.size()) == kRoom) {
+    scene = frames.front().substr(kRoom.size()) == "boatRoom" ? "boatRoom" : "bikeRoom";
+    freeRideScene = true;
     frames.erase(frames.begin());
   }
 
@@ -128,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Riders riders;
   Lobby lobby;
   Race race;
-  RaceSocketCtrl::setFreeRideDriver([&riders] { return &riders; });
+  if (!freeRideScene) RaceSocketCtrl::setFreeRideDriver([&riders] { return &riders; });
   RaceSocketCtrl::setLobbyDriver([&lobby] { return &lobby; });
   RaceSocketCtrl::setRaceDriver([&race] { return &race; });
   module->frame();
@@ -136,7 +145,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RaceSocketCtrl& ctrl = RaceSocketCtrl::instance();
   auto link = std::make_shared<FeedLink>();
   ctrl.socketIO.setTransportFactory([link](const rs::RoomUrl&) { return link; });
-  ctrl.ConnectSocket();
+  if (freeRideScene) {
+    // The scene's driver connects when it is created.
+    rs::SceneManager::loadScene(scene);
+    module->frame();
+  } else {
+    ctrl.ConnectSocket();
+  }
 
   int frame = 0;
   for (std::string_view line : frames) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "FreeRideRider.h"
 #include "HostConversation.h"
 #include "HostOutput.h"
 #include "HostWidgets.h"
@@ -32,6 +33,7 @@ constexpr auto kFilmOpeningPause = std::chrono::milliseconds(1);
 // A video ride rides until its film ends, at most this long.
 constexpr double kVideoRideMinutes = 24 * 60;
 constexpr const char* kVideoRide = "videoride";
+constexpr const char* kFreeRide = "freeride";
 
 /// The row of activity `activity` that host scene number `number` opens; null for any other number.
 const SceneRow* rowOf(const std::string& number, const std::string& activity) {
@@ -43,21 +45,6 @@ const SceneRow* rideRow(const std::string& number) { return rowOf(number, "ride"
 const SceneRow* kartRow(const std::string& number) { return rowOf(number, "kart"); }
 const SceneRow* videoRow(const std::string& number) { return rowOf(number, kVideoRide); }
 
-/// The numbers of an activity's scenes in increasing order, for the usage text: "3, 4, … 16 or 17".
-std::string numbersOf(const std::string& activity) {
-  std::vector<int> numbers;
-  for (const SceneRow& row : SceneCatalogue::rows())
-    if (row.activity == activity)
-      for (const SceneNumber& n : row.numbers) numbers.push_back(std::stoi(n.number));
-  std::sort(numbers.begin(), numbers.end());
-  std::string out;
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (i > 0) out += i + 1 == numbers.size() ? " or " : ", ";
-    out += std::to_string(numbers[i]);
-  }
-  return out;
-}
-
 /// The film's path as the host hands it over: absolute, as a file URL needs it.
 std::string filmPath(const std::string& path) {
   std::error_code ignored;
@@ -66,8 +53,8 @@ std::string filmPath(const std::string& path) {
 }
 
 bool isRowingNumber(const std::string& number) {
-  const SceneRow* row = rideRow(number);
-  return row && row->rowing();
+  const SceneRow* row = SceneCatalogue::forNumber(number);
+  return row && row->rowing() && (row->activity == "ride" || isFreeRideNumber(number));
 }
 
 /// The root of the API's server ("http://127.0.0.1:8780"), where the reference service also serves pictures.
@@ -250,12 +237,27 @@ class RideHost {
 
 }  // namespace
 
+std::string sceneNumbersOf(const std::string& activity) {
+  std::vector<int> numbers;
+  for (const SceneRow& row : SceneCatalogue::rows())
+    if (row.activity == activity)
+      for (const SceneNumber& n : row.numbers) numbers.push_back(std::stoi(n.number));
+  std::sort(numbers.begin(), numbers.end());
+  std::string out;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) out += i + 1 == numbers.size() ? " or " : ", ";
+    out += std::to_string(numbers[i]);
+  }
+  return out;
+}
+
 CLI::App* addRideCommand(CLI::App& app, RideOptions& o) {
   CLI::App* ride = app.add_subcommand(
-      "ride", "act as the host app of one scenery ride, video ride or kart race with a built-in rider");
+      "ride", "act as the host app of one scenery ride, video ride, free ride room or kart race with a built-in rider");
   ride->fallthrough();
   ride->add_option("--scene", o.scene,
-                   "scene number of a scenery ride (12 is bike1), a video ride (18 to 22) or the prop lobby (2)")
+                   "scene number of a scenery ride (12 is bike1), a video ride (18 to 22), a free ride room (6, 10, 15) or "
+                   "the prop lobby (2)")
       ->required();
   ride->add_option_function<double>(
       "--minutes",
@@ -290,9 +292,10 @@ std::string checkRideOptions(const RideOptions& options) {
     if (std::string problem = checkKartOptions(options); !problem.empty()) return problem;
     return checkRiderOptions(options);
   }
-  if (!rideRow(options.scene))
-    return "scene must be the number of a scenery ride (" + numbersOf("ride") + "), of a video ride (" +
-           numbersOf(kVideoRide) + ") or of the prop lobby (" + numbersOf("kart") + ")";
+  if (!rideRow(options.scene) && !isFreeRideNumber(options.scene))
+    return "scene must be the number of a scenery ride (" + sceneNumbersOf("ride") + "), of a video ride (" +
+           sceneNumbersOf(kVideoRide) + "), of a free ride room (" + sceneNumbersOf(kFreeRide) +
+           ") or of the prop lobby (" + sceneNumbersOf("kart") + ")";
   return checkRiderOptions(options);
 }
 
@@ -333,6 +336,11 @@ int runRide(const RideOptions& options, const ModuleSettings& settings, const Vi
   paced.realtime = options.realtime || viewer.windowOpen();
   const std::string user = options.user.empty() ? demoUser(options, settings) : options.user;
   if (kartRow(options.scene)) return runKartRace(paced, user, module, output, viewer);
+  if (isFreeRideNumber(options.scene)) {
+    const int status = runFreeRide(paced, user, module, output, viewer);
+    viewer.holdOpen();
+    return status;
+  }
   RideHost host(paced, user, module, output, viewer);
   const int status = host.run();
   viewer.holdOpen();

@@ -12,8 +12,8 @@
 #include "RiderSimulator.h"
 
 struct RideOptions {
-  /// The host's scene number of a scenery ride ("12" is "bike1"), of a video ride ("18" … "22") or of the prop
-  /// lobby ("2").
+  /// The host's scene number of a scenery ride ("12" is "bike1"), of a video ride ("18" … "22"), of a free ride
+  /// room ("6", "10", "15") or of the prop lobby ("2").
   std::string scene = "12";
   /// Length of the workout; a video ride without it lasts until its film ends.
   double minutes = 5.0;
@@ -38,6 +38,10 @@ struct RideOptions {
   int character = 0;
   int track = 0;
 };
+
+/// The host's scene numbers of `activity`'s scenes in increasing order, for usage texts ("3, 4, … 16 or 17"). Needs a
+/// live module (its scene catalogue).
+std::string sceneNumbersOf(const std::string& activity);
 
 /// Adds the subcommand `ride` and its options to `app`; the options land in `options`.
 CLI::App* addRideCommand(CLI::App& app, RideOptions& options);

@@ -3,18 +3,29 @@
 #include <string>
 #include <vector>
 
+#include "bridge/AppToScene.h"
 #include "bridge/BridgeScenes.h"
 #include "bridge/ConfigP.h"
 #include "bridge/SceneCatalogue.h"
+#include "freeride/BarrageInputCtrl.h"
+#include "freeride/FreeMotionInit.h"
+#include "freeride/FreeMotionMovePlayer.h"
+#include "freeride/FreeMotionUICtrl.h"
+#include "freeride/FreeRideSceneAssets.h"
+#include "rooms/RaceSocketCtrl.h"
 
 namespace {
 
+constexpr const char* kReadings = "FreeMotionMovePlayer.obtainDataByBLE";
+constexpr const char* kStop = "FreeMotionUICtrl.exitRace";
+
 SceneRow room(std::string scene, std::vector<SceneNumber> numbers, SceneDevice device) {
-  SceneRow row = bareSceneRow(std::move(scene), "freeride");
+  SceneRow row = bareSceneRow(scene, "freeride");
   row.numbers = std::move(numbers);
   row.device = device;
-  row.readings = "FreeMotionMovePlayer.obtainDataByBLE";
-  row.stop = "FreeMotionUICtrl.exitRace";
+  row.readings = kReadings;
+  row.stop = kStop;
+  row.build = [scene] { buildFreeRideScene(scene); };
   return row;
 }
 
@@ -25,6 +36,14 @@ std::function<void()> gameModel(int model) {
 }  // namespace
 
 void registerFreeRideScenes() {
+  AppToScene::setHandler(kReadings, [](const std::string& data) {
+    if (FreeMotionMovePlayer::Instance) FreeMotionMovePlayer::Instance->obtainDataByBLE(data);
+  });
+  AppToScene::setHandler(kStop, [](const std::string&) {
+    if (FreeMotionUICtrl::Instance) FreeMotionUICtrl::Instance->exitRace();
+  });
+  RaceSocketCtrl::setFreeRideDriver([]() -> FreeRideRoomDriver* { return FreeMotionInit::Instance.get(); });
+  BarrageInputCtrl::resetForNewModule();
   SceneCatalogue::add(room("bikeRoom", {{"6", gameModel(0)}, {"15", gameModel(2)}}, SceneDevice::Bike));
   SceneCatalogue::add(room("boatRoom", {{"10", gameModel(1)}}, SceneDevice::Rowing));
 }

@@ -44,6 +44,7 @@ SceneObject* Minimap::show(SceneObject& object, int iconType) {
     shown_.emplace_back(icon);
   }
   icon->iconType_ = iconType;
+  icon->image_ = image;
   place(*icon, object);
   return iconObject;
 }
@@ -76,7 +77,7 @@ glm::vec2 Minimap::mapPoint(const glm::vec3& world) const {
 }
 
 void Minimap::place(MinimapIcon& icon, const SceneObject& target) {
-  auto* image = icon.object().getComponent<Image>();
+  Image* image = icon.image_.get();
   if (!image) return;
   // Anchoring at the map point makes the icon's place a fraction of the container, whatever its size.
   const glm::vec2 point = mapPoint(target.position());
@@ -86,22 +87,20 @@ void Minimap::place(MinimapIcon& icon, const SceneObject& target) {
 }
 
 void Minimap::lateUpdate() {
-  std::vector<ComponentRef<MinimapIcon>> kept;
-  kept.reserve(shown_.size());
-  for (auto& ref : shown_) {
+  // In place: the icons kept stay in the order shown.
+  std::erase_if(shown_, [this](const ComponentRef<MinimapIcon>& ref) {
     MinimapIcon* icon = ref.get();
-    if (!icon) continue;  // its icon object was destroyed
+    if (!icon) return true;  // its icon object was destroyed
     SceneObject* target = icon->target();
     if (!target) {
       icon->object().setActive(false);
       icon->object().destroy();
-      continue;
+      return true;
     }
     icon->object().setActive(target->activeInHierarchy());
     place(*icon, *target);
-    kept.push_back(ref);
-  }
-  shown_ = std::move(kept);
+    return false;
+  });
 }
 
 }  // namespace rs

@@ -10,6 +10,7 @@
 
 namespace rs {
 
+class Image;
 class Minimap;
 
 /// Sits on an icon object of a mini-map and tells which object the icon stands for.
@@ -24,6 +25,7 @@ class MinimapIcon : public Component {
  private:
   friend class Minimap;
   ObjectRef target_;
+  ComponentRef<Image> image_;  // the picture placed on the map, on the icon's own object
   int iconType_ = 2;
 };
 

@@ -14,6 +14,14 @@
 
 namespace rs {
 
+namespace {
+
+// Counts every change of an active flag or of a parent anywhere: an object's activeInHierarchy() worked out since the
+// last change still holds.
+std::uint64_t g_activeStateChanges = 1;
+
+}  // namespace
+
 SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 SceneObject::~SceneObject() = default;
 
@@ -61,13 +69,17 @@ SceneObject* SceneObject::findWithTag(std::string_view tag) {
 void SceneObject::setActive(bool active) {
   // Components waiting on an inactive object are looked at again only after something became active.
   if (active && !active_) Engine::get().noteActivation();
+  if (active != active_) ++g_activeStateChanges;
   active_ = active;
 }
 
 bool SceneObject::activeInHierarchy() const {
-  for (const SceneObject* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
+  if (activeWorkedOutAt_ == g_activeStateChanges) return activeInHierarchy_;
+  bool active = true;
+  for (const SceneObject* o = this; o && active; o = o->parent_) active = o->active_;
+  activeInHierarchy_ = active;
+  activeWorkedOutAt_ = g_activeStateChanges;
+  return active;
 }
 
 glm::mat4 SceneObject::localMatrix() const {
@@ -89,12 +101,31 @@ glm::mat4 SceneObject::localToWorld() const {
   return parent_ ? parent_->localToWorld() * local : local;
 }
 
+namespace {
+
+// Whether `o` and every object above it leave what they hold where it is: containers mostly sit at the origin,
+// unturned and unscaled, and then no matrix needs building or inverting.
+bool placesAsIs(const SceneObject* o) {
+  for (; o; o = o->parent())
+    if (o->localPosition != glm::vec3(0.0f) || o->localRotation != glm::quat(1.0f, 0.0f, 0.0f, 0.0f) ||
+        o->localScale != glm::vec3(1.0f))
+      return false;
+  return true;
+}
+
+}  // namespace
+
 glm::vec3 SceneObject::position() const {
-  return parent_ ? glm::vec3(parent_->localToWorld() * glm::vec4(localPosition, 1.0f)) : localPosition;
+  if (placesAsIs(parent_)) return localPosition;
+  return glm::vec3(parent_->localToWorld() * glm::vec4(localPosition, 1.0f));
 }
 
 void SceneObject::setPosition(const glm::vec3& world) {
-  localPosition = parent_ ? glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f)) : world;
+  if (placesAsIs(parent_)) {
+    localPosition = world;
+    return;
+  }
+  localPosition = glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f));
 }
 
 glm::quat SceneObject::rotation() const {
@@ -102,7 +133,8 @@ glm::quat SceneObject::rotation() const {
 }
 
 void SceneObject::setRotation(const glm::quat& world) {
-  localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+  const glm::quat parent = parent_ ? parent_->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  localRotation = parent == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) ? world : glm::inverse(parent) * world;
 }
 
 glm::vec3 SceneObject::eulerAngles() const {
@@ -134,6 +166,7 @@ std::shared_ptr<SceneObject> SceneObject::detach() {
   if (it != list.end()) list.erase(it);
   parent_ = nullptr;
   ++hierarchyVersion_;
+  ++g_activeStateChanges;
   return self;
 }
 
@@ -157,6 +190,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
   auto self = detach();
   parent_ = parent;
   ++hierarchyVersion_;
+  ++g_activeStateChanges;
   if (parent) {
     parent->children_.push_back(self);
   } else {

@@ -129,6 +129,9 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   static inline std::uint64_t hierarchyVersion_ = 1;
   std::string name_;
   bool active_ = true;
+  // activeInHierarchy() as last worked out, and the count of hierarchy changes it was worked out at.
+  mutable bool activeInHierarchy_ = false;
+  mutable std::uint64_t activeWorkedOutAt_ = 0;
   bool destroyed_ = false;
   SceneObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
@@ -149,13 +152,12 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
 class ObjectRef {
  public:
   ObjectRef() = default;
-  ObjectRef(SceneObject* object) : ref_(object ? object->weak() : std::weak_ptr<SceneObject>{}) {}  // NOLINT
-  ObjectRef(SceneObject& object) : ref_(object.weak()) {}  // NOLINT
-  /// The object, or null when it is gone or being destroyed.
-  SceneObject* get() const {
-    auto p = ref_.lock();
-    return p && !p->isDestroyed() ? p.get() : nullptr;
-  }
+  ObjectRef(SceneObject* object)  // NOLINT
+      : ref_(object ? object->weak() : std::weak_ptr<SceneObject>{}), raw_(object) {}
+  ObjectRef(SceneObject& object) : ref_(object.weak()), raw_(&object) {}  // NOLINT
+  /// The object, or null when it is gone or being destroyed. Main thread only: scene objects live and die there, so
+  /// an object whose last owner has not let go of it is alive for the caller's step, without taking a share of it.
+  SceneObject* get() const { return !ref_.expired() && !raw_->isDestroyed() ? raw_ : nullptr; }
   SceneObject* operator->() const { return get(); }
   SceneObject& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
@@ -163,6 +165,7 @@ class ObjectRef {
 
  private:
   std::weak_ptr<SceneObject> ref_;
+  SceneObject* raw_ = nullptr;  // valid while `ref_` has not expired
 };
 
 /// A reference to a component that may be destroyed before the reference is used; checking it costs O(1).
@@ -173,15 +176,14 @@ class ComponentRef {
   ComponentRef(T* component) {  // NOLINT
     if (!component) return;
     owner_ = component->object().weak();
+    ownerRaw_ = &component->object();
     component_ = component->weak_from_this();
     raw_ = component;
   }
-  /// The component, or null when it or its object is gone or being destroyed.
+  /// The component, or null when it or its object is gone or being destroyed. Main thread only, as ObjectRef.
   T* get() const {
-    auto owner = owner_.lock();
-    if (!owner || owner->isDestroyed()) return nullptr;
-    auto component = component_.lock();
-    return component && !component->isDestroyed() ? raw_ : nullptr;
+    if (owner_.expired() || ownerRaw_->isDestroyed() || component_.expired()) return nullptr;
+    return raw_->isDestroyed() ? nullptr : raw_;
   }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
@@ -190,6 +192,7 @@ class ComponentRef {
 
  private:
   std::weak_ptr<SceneObject> owner_;
+  SceneObject* ownerRaw_ = nullptr;  // valid while `owner_` has not expired
   std::weak_ptr<Component> component_;
   T* raw_ = nullptr;  // the component's own type, valid while `component_` is alive
 };

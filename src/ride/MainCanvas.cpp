@@ -20,6 +20,7 @@
 #include "workout/ConnectionButton.h"
 #include "workout/ExitRule.h"
 #include "workout/HudNotice.h"
+#include "workout/HudSession.h"
 #include "workout/MuteButton.h"
 #include "workout/RecordSummary.h"
 #include "workout/WorkoutClock.h"
@@ -113,23 +114,9 @@ void MainCanvas::start() { AppToScene::tellMeBleState(); }
 void MainCanvas::update() { ConnectionButton::showState(bleStateBtn.get(), abdle, disble); }
 
 RecordTargets MainCanvas::readingTargets() {
-  RecordTargets t;
-  t.speed = playerSpeed;
-  t.distance = distance;
-  t.cadence = cadence;
-  t.calorie = calorie;
-  t.heartRateGroup = heartRate;
-  t.heartRateValue = heartRateValue;
-  t.session = &session;
+  RecordTargets t = HudSession::targets(*this);
   t.speedUnitLabels = {kmhUnit, EndKmhUnit};
   t.distanceUnitLabels = {kmUnit, endKmUnit};
-  rs::ComponentRef<MainCanvas> self(this);
-  t.cancelTime = [self] {
-    if (MainCanvas* hud = self.get()) hud->cancelTime();
-  };
-  t.formatTime = [self](const std::string& seconds) {
-    if (MainCanvas* hud = self.get()) hud->formatTime(seconds);
-  };
   return t;
 }
 
@@ -165,15 +152,7 @@ void MainCanvas::formatTime(const std::string& _second) {
 }
 
 // The track's point, the ten-second sample and, with a new sample, the checkpoint.
-void MainCanvas::addDetailSportData(int second) {
-  const rs::SceneObject* heartGroup = heartRate.get();
-  const std::string heart = heartGroup && heartGroup->activeSelf() ? shown(heartRateValue) : "0";
-  const auto unit = ConfigP::watchType == "1" ? WorkoutSession::DistanceUnit::Miles
-                                              : WorkoutSession::DistanceUnit::Kilometres;
-  session.offerPoint(second, {shown(playerSpeed), shown(distance), shown(cadence), heart}, unit);
-  if (!session.offerSample(second, shown(playerSpeed), shown(cadence), shown(heartRateValue))) return;
-  if (const auto draft = recordDraft()) session.checkpoint(*draft);
-}
+void MainCanvas::addDetailSportData(int second) { HudSession::step(*this, second); }
 
 SportRecord MainCanvas::endRecord() const {
   SportRecord sport = session.record();

@@ -12,6 +12,7 @@
 #include "workout/ConnectionButton.h"
 #include "workout/ExitRule.h"
 #include "workout/HudNotice.h"
+#include "workout/HudSession.h"
 #include "workout/MuteButton.h"
 #include "workout/RecordSummary.h"
 #include "workout/WorkoutClock.h"
@@ -62,24 +63,7 @@ void ArCanvas::start() { AppToScene::tellMeBleState(); }
 
 void ArCanvas::fixedUpdate() { ConnectionButton::showState(bleStateBtn.get(), abdle, disble); }
 
-RecordTargets ArCanvas::readingTargets() {
-  RecordTargets t;
-  t.speed = playerSpeed;
-  t.distance = distance;
-  t.cadence = cadence;
-  t.calorie = calorie;
-  t.heartRateGroup = heartRate;
-  t.heartRateValue = heartRateValue;
-  t.session = &session;
-  rs::ComponentRef<ArCanvas> self(this);
-  t.cancelTime = [self] {
-    if (ArCanvas* hud = self.get()) hud->cancelTime();
-  };
-  t.formatTime = [self](const std::string& seconds) {
-    if (ArCanvas* hud = self.get()) hud->formatTime(seconds);
-  };
-  return t;
-}
+RecordTargets ArCanvas::readingTargets() { return HudSession::targets(*this); }
 
 // The local clock: the first step at once, then one every second until cancelled.
 void ArCanvas::beginTimeing() {

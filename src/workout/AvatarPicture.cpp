@@ -9,7 +9,7 @@
 void AvatarPicture::load(rs::RawImage* target, const std::string& url) {
   const std::string full = url + kSizeSuffix;
   rs::ComponentRef<rs::RawImage> ref(target);
-  download(full, [ref, full](std::shared_ptr<const rs::Texture> picture) {
+  fetchPicture(full, [ref, full](std::shared_ptr<const rs::Texture> picture) {
     if (!picture || picture->width == 0 || picture->height == 0) return;
     rs::RawImage* image = ref.get();
     if (!image) {
@@ -21,7 +21,7 @@ void AvatarPicture::load(rs::RawImage* target, const std::string& url) {
   });
 }
 
-void AvatarPicture::download(const std::string& url, Delivery delivery) {
+void AvatarPicture::fetchPicture(const std::string& url, Delivery delivery) {
   if (fetch) {
     fetch(url, std::move(delivery));
     return;

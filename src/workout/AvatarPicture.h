@@ -23,7 +23,7 @@ class AvatarPicture {
   /// Requests `url` + the size suffix and, when a picture arrives, shows it in `target` (its source set to the
   /// requested URL). An empty picture leaves the image as it was; a target that is gone by then is logged.
   static void load(rs::RawImage* target, const std::string& url);
-
- private:
-  static void download(const std::string& url, Delivery delivery);
+  /// Downloads the picture at the full `url` as it is (no size suffix) and hands it to `delivery` when one arrives,
+  /// through `fetch` when set.
+  static void fetchPicture(const std::string& url, Delivery delivery);
 };

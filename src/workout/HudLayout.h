@@ -67,6 +67,7 @@ class HudLayout {
   static constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
   static constexpr glm::vec2 kTopRight{1.0f, 1.0f};
   static constexpr glm::vec2 kBottomLeft{0.0f, 0.0f};
+  static constexpr glm::vec2 kBottomRight{1.0f, 0.0f};
 
   /// Translucent black behind live values, and the dark of dialogs.
   static glm::vec4 shade();

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/gtc/quaternion.hpp>
 #include <stdexcept>
 #include <string>
@@ -147,6 +149,28 @@ TEST_F(SceneObjectTest, ActiveInHierarchyFollowsEveryParent) {
   EXPECT_FALSE(c.activeInHierarchy());
   a.setActive(true);
   EXPECT_TRUE(c.activeInHierarchy());
+
+  // Asked again and again between changes of flags and parents, the answer follows every change.
+  auto& off = SceneObject::create("Off");
+  off.setActive(false);
+  const auto step = [&](const char* what, const std::function<void()>& change, bool expected) {
+    EXPECT_EQ(c.activeInHierarchy(), c.activeInHierarchy()) << what;
+    change();
+    EXPECT_EQ(c.activeInHierarchy(), expected) << what;
+    EXPECT_EQ(c.activeInHierarchy(), expected) << what << ", asked again";
+  };
+  step("moved under an inactive parent", [&] { b.setParent(&off); }, false);
+  step("that parent shown", [&] { off.setActive(true); }, true);
+  step("moved back", [&] { b.setParent(&a); }, true);
+  step("a grandparent hidden", [&] { a.setActive(false); }, false);
+  step("made a root", [&] { c.setParent(nullptr); }, true);
+  step("hidden itself", [&] { c.setActive(false); }, false);
+  step("kept across scenes", [&] {
+    c.setActive(true);
+    b.setActive(false);
+    c.setParent(&b);
+    c.markPersistent();
+  }, true);
 }
 
 TEST_F(SceneObjectTest, GetComponentInChildrenSkipsInactiveUnlessAsked) {
@@ -197,6 +221,21 @@ TEST_F(TransformTest, SettingAWorldPositionUnderAParentRoundTrips) {
   expectNear(child.localPosition, {-2.5f, 2, -3.5f});
   child.setRotation(degreesAbout(30, {0, 0, 1}));
   expectSameRotation(child.rotation(), degreesAbout(30, {0, 0, 1}));
+
+  // Under a container at the origin the world values are the local ones; once it moves they are not.
+  auto& box = SceneObject::create("Box");
+  auto& inside = SceneObject::create("Inside", &box);
+  inside.setPosition({1, 2, 3});
+  inside.setRotation(degreesAbout(40, {0, 1, 0}));
+  expectNear(inside.localPosition, {1, 2, 3});
+  expectSameRotation(inside.localRotation, degreesAbout(40, {0, 1, 0}));
+  box.localPosition = {10, 0, 0};
+  box.localRotation = degreesAbout(90, {0, 1, 0});
+  expectNear(inside.position(), glm::vec3(10, 0, 0) + degreesAbout(90, {0, 1, 0}) * glm::vec3(1, 2, 3));
+  inside.setPosition({10, 0, 0});
+  expectNear(inside.localPosition, {0, 0, 0});
+  inside.setRotation(degreesAbout(90, {0, 1, 0}));
+  expectSameRotation(inside.localRotation, glm::quat(1, 0, 0, 0));
 }
 
 TEST_F(TransformTest, SetParentKeepsTheWorldPoseUnlessToldNot) {

@@ -43,8 +43,8 @@ TEST(RideRoutes, ParsesFiveLanesAndRefusesMalformedText) {
       {"lane 1\n1 2 3 4\n", "not a waypoint"},
       {"lane 1\n1 2 nan\n", "not a waypoint"},
       {text.substr(0, text.rfind("lane 5")), "4 lanes"},
-      {text + "lane 6\n1 1 1\n", "6 lanes, five needed"},
-      {"lane 1\n0 0 0\n1 0 0\n" + text.substr(text.find("lane 2")), "lane 1 has fewer than three"},
+      {text + "lane 6\n1 1 1\n", "6 lanes, 5 needed"},
+      {"lane 1\n0 0 0\n1 0 0\n" + text.substr(text.find("lane 2")), "lane 1 has fewer than 3"},
   };
   for (const auto& b : bad) {
     error.clear();

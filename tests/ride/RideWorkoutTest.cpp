@@ -431,9 +431,10 @@ TEST_F(RideWorkoutBuiltIn, AFinishedRideLeavesATrainingFileWithItsRecordPanelsTo
   std::filesystem::remove_all(data);
 }
 
-TEST(RideWorkoutOptions, RidesOnlyScenerySceneNumbersAndSaneOptions) {
+TEST(RideWorkoutOptions, RidesOnlySceneNumbersItKnowsAndSaneOptions) {
   for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-           {"--scene", "6"}, {"--scene", "12", "--unit", "furlong"}, {"--scene", "12", "--minutes", "0"}}) {
+           {"--scene", "99"}, {"--scene", "6", "--video", "film.mp4"}, {"--scene", "12", "--unit", "furlong"},
+           {"--scene", "12", "--minutes", "0"}}) {
     const HostRun run = runRide(bad);
     EXPECT_EQ(run.exitCode, 2) << bad[1];
     EXPECT_TRUE(run.lines.empty());
