@@ -1,0 +1,428 @@
+#include "race/pkInit.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <exception>
+
+#include "bridge/AppToScene.h"
+#include "bridge/ConfigP.h"
+#include "bridge/EquipmentRecord.h"
+#include "overlay/MusicManager.h"
+#include "overlay/ResistanceRule.h"
+#include "platform/Log.h"
+#include "platform/Minimap.h"
+#include "platform/PathFollower.h"
+#include "platform/Widgets.h"
+#include "race/endRankItem.h"
+#include "race/pkBikeManCtrl.h"
+#include "race/pkRankItem.h"
+#include "race/pkUI.h"
+#include "rooms/RaceSocketCtrl.h"
+#include "rooms/RoomFields.h"
+#include "scenekit/MeshRenderer.h"
+#include "workout/AvatarPicture.h"
+#include "workout/RecordRules.h"
+
+namespace {
+
+constexpr const char* kReadyRequests = "obtainRoomUsersPKInfo";
+constexpr const char* kStartTimeout = "InvokeStartTime";
+constexpr const char* kBodyPath = "Character/Cyclist_Mesh/Cyclist_body";
+// Riders start one waypoint into their lane, clear of the finish trigger.
+constexpr int kStartWaypoint = 1;
+
+std::string localNow() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
+  return buffer;
+}
+
+void setActive(const rs::ObjectRef& object, bool active) {
+  if (rs::SceneObject* o = object.get()) o->setActive(active);
+}
+
+void setText(const rs::ComponentRef<rs::Text>& text, const std::string& value) {
+  if (rs::Text* t = text.get()) t->text = value;
+}
+
+void paint(const rs::ComponentRef<rs::Text>& text, const glm::vec4& colour) {
+  if (rs::Text* t = text.get()) t->color = colour;
+}
+
+// Runs `fan` for one receiver; a failure is logged and the fan-out goes on.
+template <class Fan>
+void guarded(Fan&& fan) {
+  try {
+    fan();
+  } catch (const std::exception& e) {
+    rs::Log::exception(e.what());
+  }
+}
+
+}  // namespace
+
+const std::vector<rs::Operation<pkInit>>& pkInit::operations() {
+  static const std::vector<rs::Operation<pkInit>> table = {
+      {"obtainDataByApp", [](pkInit& r, const std::string& data) { r.obtainDataByApp(data); }},
+      {"showMe", [](pkInit& r, const std::string& id) { r.showMe(id); }},
+      {"obtainRoomUsers", [](pkInit& r, const std::string&) { r.obtainRoomUsers(); }},
+      {kReadyRequests, [](pkInit& r, const std::string&) { r.obtainRoomUsersPKInfo(); }},
+      {"tellOtherIsReady", [](pkInit& r, const std::string&) { r.tellOtherIsReady(); }},
+      {"tellOtheGameBegin", [](pkInit& r, const std::string&) { r.tellOtheGameBegin(); }},
+      {kStartTimeout, [](pkInit& r, const std::string&) { r.InvokeStartTime(); }},
+      {"showPlayerCamera", [](pkInit& r, const std::string&) { r.showPlayerCamera(); }},
+      {"playCutDownAndBeginGame", [](pkInit& r, const std::string&) { r.playCutDownAndBeginGame(); }},
+      {"destroyWhoLeave", [](pkInit& r, const std::string& id) { r.destroyWhoLeave(id); }},
+      {"showEndPanel", [](pkInit& r, const std::string&) { r.showEndPanel(); }},
+  };
+  return table;
+}
+
+pkInit::pkInit(SceneParts parts)
+    : beginCamera(std::move(parts.beginCamera)),
+      PlayerBox(std::move(parts.PlayerBox)),
+      PlayerRankBox(std::move(parts.PlayerRankBox)),
+      PlayerRankPrefab(std::move(parts.PlayerRankPrefab)),
+      PlayerPrefab(std::move(parts.PlayerPrefab)),
+      Paths(std::move(parts.Paths)),
+      cutDown(std::move(parts.cutDown)),
+      Coats(std::move(parts.Coats)),
+      endRankBox(std::move(parts.endRankBox)),
+      endRankPanel(std::move(parts.endRankPanel)),
+      endRankItem(std::move(parts.endRankItem)),
+      UIElements(std::move(parts.UIElements)) {}
+
+void pkInit::awake() { Instance.publish(this); }
+
+void pkInit::start() {
+  obtainRoomUsers();
+  invokeRepeating(kReadyRequests, 1.0, 1.0);
+  invokeRepeating(kStartTimeout, 1.0, 1.0);
+}
+
+void pkInit::fixedUpdate() {
+  if (canBeginGame) standingsPass();
+  checkEnd();
+}
+
+// --- Riders --------------------------------------------------------------------------------------------------
+
+void pkInit::InstantiationPlayer(const nlohmann::json& data) {
+  std::string socketId;
+  try {
+    socketId = RoomFields::text(data, "socketId");
+    const bool npc = RoomFields::flag(data, "isNpc");
+    const std::string nickName = RoomFields::text(data, "nickName");
+    const std::string accountId = RoomFields::text(data, "accountId");
+    const std::string avatarUrl = RoomFields::text(data, "avatar");
+    if (hasRider(socketId)) {
+      rs::Log::warning("pkInit: rider " + socketId + " is already in the race; the repeat is ignored");
+      return;
+    }
+    if (isCreatePlayers >= kMaxRiders) {
+      if (!limitWarned_) rs::Log::warning("pkInit: the room lists more than 64 riders; the rest is not made");
+      limitWarned_ = true;
+      return;
+    }
+    rs::SceneObject* box = PlayerBox.get();
+    rs::SceneObject* rankBox = PlayerRankBox.get();
+    if (!box || !rankBox || !PlayerPrefab.valid() || !PlayerRankPrefab.valid() || Paths.empty()) {
+      rs::Log::error("pkInit: the race scene has no rider box, templates or lanes");
+      return;
+    }
+    const int n = isCreatePlayers;
+    rs::SceneObject& riderObject = PlayerPrefab.instantiate(box);
+    pkBikeManCtrl* rider = riderObject.getComponent<pkBikeManCtrl>();
+    rs::SceneObject& rowObject = PlayerRankPrefab.instantiate(rankBox);
+    pkRankItem* row = rowObject.getComponent<pkRankItem>();
+    if (!rider || !row) {
+      rs::Log::error("pkInit: the rider or row template lacks its component");
+      return;
+    }
+    rider->socketId = socketId;
+    rider->isNpc = npc;
+    setText(rider->nickName, nickName);
+    rider->accountId = accountId;
+    rider->avatar = avatarUrl;
+    rider->rankRow = rs::ComponentRef<pkRankItem>(row);
+    row->socketId = socketId;
+    setText(row->nickName, nickName);
+
+    // One lane and coat per rider; a room larger than the scene's lanes shares them (logged once).
+    if (static_cast<std::size_t>(n) >= Paths.size() && !laneWarned_) {
+      rs::Log::warning("pkInit: more riders than lanes; lanes are shared");
+      laneWarned_ = true;
+    }
+    const auto lane = static_cast<std::size_t>(n) % Paths.size();
+    if (auto* follower = riderObject.getComponent<rs::PathFollower>()) {
+      follower->enabled = true;
+      follower->setRoute(Paths[lane], kStartWaypoint);
+      follower->setSpeed(0.0f);
+    }
+    if (!Coats.empty()) {
+      rs::SceneObject* body = riderObject.findChild(kBodyPath);
+      auto* renderer = body ? body->getComponent<MeshRenderer>() : nullptr;
+      if (renderer && renderer->material()) renderer->material()->mainTexture = Coats[static_cast<std::size_t>(n) % Coats.size()];
+    }
+
+    const bool mine = socketId == ConfigP::socketId;
+    if (rs::Minimap* map = rs::Minimap::main()) map->show(riderObject, mine ? 1 : 2);
+    if (mine) {
+      paint(row->nickName, kUserRowColour);
+      tellOtherIsReady();
+    }
+    if (npc) {
+      rider->isReady = true;
+    } else {
+      RealPersionId.push_back(socketId);
+      if (houseOwner == "0") houseOwner = socketId;
+    }
+    AvatarPicture::load(row->avatar.get(), avatarUrl);
+    isCreatePlayers = n + 1;
+    row->showRank(n + 1);
+  } catch (const std::exception& e) {
+    rs::Log::exception("pkInit: rider " + socketId + " not made: " + e.what());
+  }
+}
+
+bool pkInit::hasRider(const std::string& socketId) const {
+  const rs::SceneObject* box = PlayerBox.get();
+  if (!box) return false;
+  for (const auto& child : box->children()) {
+    const pkBikeManCtrl* rider = child->getComponent<pkBikeManCtrl>();
+    if (rider && !rider->removed() && rider->socketId == socketId) return true;
+  }
+  return false;
+}
+
+void pkInit::liveRiders(std::vector<pkBikeManCtrl*>& out) const {
+  out.clear();
+  const rs::SceneObject* box = PlayerBox.get();
+  if (!box) return;
+  for (const auto& child : box->children()) {
+    pkBikeManCtrl* rider = child->getComponent<pkBikeManCtrl>();
+    if (rider && !rider->removed() && !child->isDestroyed()) out.push_back(rider);
+  }
+}
+
+// --- Ready check and start -------------------------------------------------------------------------------------
+
+void pkInit::obtainRoomUsers() { RaceSocketCtrl::instance().send(RoomPayloads::roomUsers()); }
+
+void pkInit::obtainRoomUsersPKInfo() {
+  isReadyPlayers = 0;
+  RaceSocketCtrl::instance().send(RoomPayloads::obtainPKRoomPlayersInfo());
+}
+
+void pkInit::tellOtherIsReady() { RaceSocketCtrl::instance().send(RoomPayloads::imReady()); }
+
+void pkInit::tellOtheGameBegin() {
+  sentPKBegin_ = true;
+  RaceSocketCtrl::instance().send(RoomPayloads::PKBegin());
+}
+
+void pkInit::obtainPlayerReadyState(const nlohmann::json& data, int playerCount) {
+  // Answers to requests still on their way when the check passed (or the race started) send no second "PKBegin".
+  if (sentPKBegin_ || canBeginGame) return;
+  isReadyPlayers = RoomFields::flag(data, "isReady") ? isReadyPlayers + 1 : 0;
+  if (isReadyPlayers != playerCount || houseOwner != ConfigP::socketId) return;
+  tellOtheGameBegin();
+  // The start timeout stays: should "gameBegin" never come back, the owner starts with everyone else.
+  cancelInvoke(kReadyRequests);
+}
+
+void pkInit::playCutDownAndBeginGame() {
+  if (canBeginGame || countingDown_) return;
+  countingDown_ = true;
+  startRoutine(countdown());
+}
+
+rs::Routine pkInit::countdown() {
+  setActive(cutDown, true);
+  co_await rs::waitSeconds(kCountdownSeconds);
+  setActive(cutDown, false);
+  showPlayerCamera();
+}
+
+void pkInit::InvokeStartTime() {
+  ++roomStartTimg;
+  if (roomStartTimg < kStartTimeoutCalls) return;
+  cancelInvoke(kReadyRequests);
+  cancelInvoke(kStartTimeout);
+  showPlayerCamera();
+}
+
+void pkInit::showPlayerCamera() {
+  if (canBeginGame) return;
+  canBeginGame = true;
+  cancelInvoke(kReadyRequests);
+  cancelInvoke(kStartTimeout);
+  setActive(cutDown, false);
+  AppToScene::tellBegin();
+  pkUI* hud = pkUI::Instance.get();
+  if (hud) hud->beginTimeing();
+  if (MusicManager* music = MusicManager::Instance.get()) {
+    music->setArrowActive(true);
+    music->playBgMusic();
+  }
+  if (hud) hud->StartTime = localNow();
+  pkBikeManCtrl* mine = mySelfObject.get();
+  rs::SceneObject* camera = mine ? mine->object().findChild("Camera") : nullptr;
+  if (!camera) return;
+  camera->tag = "MainCamera";
+  camera->setActive(true);
+  if (rs::SceneObject* overview = beginCamera.get()) overview->destroy();
+}
+
+// --- Live record ----------------------------------------------------------------------------------------------
+
+void pkInit::obtainDataByApp(const std::string& data) {
+  if (!canBeginGame) return;
+  const EquipmentRecord record(data);
+  if (!record.hasFields(10)) {
+    rs::Log::warning("pkInit: a record of " + std::to_string(record.size()) + " fields is ignored");
+    return;
+  }
+  // A speed that is no number ends the handling before anything is shown.
+  const float v = record.speed();
+  pkUI* hud = pkUI::Instance.get();
+  const RecordTargets targets = hud ? hud->readingTargets() : RecordTargets{};
+  RecordRules::cadenceCalorieTurns(record, targets);
+  ResistanceRule::apply(record);
+  RecordRules::heartRate(record, targets);
+  RecordRules::units(record, targets);
+  RecordRules::workoutTime(record, targets);
+  RecordRules::speedDistance(record, targets);
+  pkBikeManCtrl* mine = mySelfObject.get();
+  if (mine && !mine->isCompleteGame) changePlayerSpeed(v * Config::coefficientOfSpeed);
+  RaceSocketCtrl::instance().send(RoomPayloads::npcSpeed(ConfigP::socketId, ConfigP::accountId, record.field(0), false));
+}
+
+void pkInit::changePlayerSpeed(float speed) {
+  if (pkBikeManCtrl* mine = mySelfObject.get()) mine->setSpeed(speed, speed);
+}
+
+// --- Relayed speeds, leavers, peeks ------------------------------------------------------------------------------
+
+void pkInit::changeNpcSpeed(const nlohmann::json& data) {
+  std::vector<pkBikeManCtrl*> riders;
+  liveRiders(riders);
+  for (pkBikeManCtrl* rider : riders) guarded([&] { rider->changeMySpeed(data); });
+}
+
+void pkInit::destroyWhoLeave(const std::string& socketId) {
+  const auto it = std::find(RealPersionId.begin(), RealPersionId.end(), socketId);
+  const bool wasReal = it != RealPersionId.end();
+  if (wasReal) RealPersionId.erase(it);
+  if (wasReal && houseOwner == socketId) houseOwner = RealPersionId.empty() ? "0" : RealPersionId.front();
+  // The user is the last real rider: the room has nothing more to say, and the race goes on here.
+  if (wasReal && RealPersionId.size() == 1 && RealPersionId.front() == ConfigP::socketId)
+    RaceSocketCtrl::instance().socketIO.close();
+  std::vector<pkBikeManCtrl*> riders;
+  liveRiders(riders);
+  for (pkBikeManCtrl* rider : riders) guarded([&] { rider->destroyMyself(socketId); });
+  if (const rs::SceneObject* rankBox = PlayerRankBox.get()) {
+    std::vector<pkRankItem*> rows;
+    rankBox->getComponentsInChildren(rows);
+    for (pkRankItem* row : rows) guarded([&] { row->destroyMyself(socketId); });
+  }
+}
+
+void pkInit::showMe(const std::string& id) {
+  std::vector<pkBikeManCtrl*> riders;
+  liveRiders(riders);
+  for (pkBikeManCtrl* rider : riders) guarded([&] { rider->showMeTreeSecond(id); });
+}
+
+// --- Standings and the end -------------------------------------------------------------------------------------
+
+// One pass per physics step: ranks by position, counts copied from the riders, then one bubble step, so a rider
+// that passes a checkpoint rises one place per step.
+void pkInit::standingsPass() {
+  const rs::SceneObject* rankBox = PlayerRankBox.get();
+  if (!rankBox) return;
+  std::vector<pkRankItem*> rows;
+  rows.reserve(rankBox->childCount());
+  for (const auto& child : rankBox->children()) {
+    pkRankItem* row = child->getComponent<pkRankItem>();
+    if (row && !row->removed() && !child->isDestroyed()) rows.push_back(row);
+  }
+  for (std::size_t p = 0; p < rows.size(); ++p) rows[p]->showRank(static_cast<int>(p) + 1);
+  liveRiders(riders_);
+  for (pkBikeManCtrl* rider : riders_)
+    if (pkRankItem* row = rider->rankRow.get()) row->rankCrossed = rider->crossRankPanle;
+  bool moved = false;
+  for (std::size_t p = 1; p < rows.size(); ++p) {
+    if (rows[p - 1]->rankCrossed >= rows[p]->rankCrossed) continue;
+    std::swap(rows[p - 1], rows[p]);
+    moved = true;
+  }
+  if (!moved) return;
+  for (pkRankItem* row : rows) row->object().setAsLastSibling();
+}
+
+// The result panel shows once every rider still in the race has crossed the line. Riders who left after finishing
+// keep their finish record, and the panel neither waits for them nor shows before the riders still racing finish.
+void pkInit::checkEnd() {
+  if (pkComplete || arrivedPeopleInfo.empty()) return;
+  liveRiders(riders_);
+  if (riders_.empty()) return;
+  for (const pkBikeManCtrl* rider : riders_)
+    if (!rider->isCompleteGame) return;
+  pkComplete = true;
+  showEndPanel();
+}
+
+void pkInit::arrive(pkArrivedInfo info) {
+  arrivedPeopleInfo.push_back(std::move(info));
+  if (pkComplete) addResultRow(arrivedPeopleInfo.size() - 1);
+}
+
+void pkInit::showEndPanel() {
+  setActive(endRankPanel, true);
+  setActive(UIElements, false);
+  MusicManager::hideResistancePanels();
+  if (MusicManager* music = MusicManager::Instance.get()) {
+    music->setArrowActive(false);
+    music->stopPlayMusic();
+  }
+  for (std::size_t i = 0; i < arrivedPeopleInfo.size(); ++i) addResultRow(i);
+}
+
+void pkInit::addResultRow(std::size_t i) {
+  rs::SceneObject* box = endRankBox.get();
+  if (!box || !endRankItem.valid()) return;
+  const pkArrivedInfo& info = arrivedPeopleInfo[i];
+  rs::SceneObject& copy = endRankItem.instantiate(box);
+  auto* row = copy.getComponent<class endRankItem>();
+  if (!row) return;
+  row->socketId = info.socketId;
+  setText(row->nickName, info.nickName);
+  int seconds = 0;
+  try {
+    seconds = std::stoi(info.spendTime);
+  } catch (const std::exception&) {
+    rs::Log::warning("pkInit: finish time \"" + info.spendTime + "\" is no number");
+  }
+  setText(row->spendTime, formatSecond(seconds));
+  setText(row->index, std::to_string(i + 1));
+  if (rs::Image* background = row->background.get()) {
+    background->rect.anchoredPosition.y = -kResultRowHeight * static_cast<float>(i);
+    if (i % 2 == 1) background->color = kOddResultRow;
+  }
+  if (info.socketId == ConfigP::socketId) {
+    paint(row->nickName, kUserResultColour);
+    paint(row->spendTime, kUserResultColour);
+    paint(row->index, kUserResultColour);
+  }
+  AvatarPicture::load(row->avatar.get(), info.avatar);
+}
+
+std::string pkInit::formatSecond(int seconds) {
+  const auto two = [](int value) { return value < 10 ? "0" + std::to_string(value) : std::to_string(value); };
+  return two(seconds / 60) + ":" + two(seconds % 60);
+}
