@@ -172,6 +172,8 @@ void pkInit::InstantiationPlayer(const nlohmann::json& data) {
     const bool mine = socketId == ConfigP::socketId;
     if (rs::Minimap* map = rs::Minimap::main()) map->show(riderObject, mine ? 1 : 2);
     if (mine) {
+      // Known at once (its first frame says so again), so a start in the same frame finds the user's view.
+      mySelfObject = rs::ComponentRef<pkBikeManCtrl>(rider);
       paint(row->nickName, kUserRowColour);
       tellOtherIsReady();
     }

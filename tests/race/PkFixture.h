@@ -50,6 +50,7 @@ class PkFixture : public ModuleFixture {
     settings.roomBaseUrl = room.baseUrl();
     start(settings);
     ConfigP::socketId = "me";
+    ConfigP::pkRoomName = "raceRoom1";
     ConfigP::accountId = "10086";
     ConfigP::nickName = "骑行者小王";
     ConfigP::avatar = "http://pictures.test/me.jpg";
