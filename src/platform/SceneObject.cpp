@@ -84,25 +84,41 @@ glm::mat4 SceneObject::localMatrix() const {
   return m.matrix;
 }
 
+bool SceneObject::placesNothing() const {
+  for (const SceneObject* o = this; o; o = o->parent_) {
+    if (o->localPosition != glm::vec3(0.0f) || o->localRotation != glm::quat(1.0f, 0.0f, 0.0f, 0.0f) ||
+        o->localScale != glm::vec3(1.0f))
+      return false;
+  }
+  return true;
+}
+
+// A parent chain of plain containers transforms nothing: the results are the same, without the matrix work (riders
+// under a rider box, icons under a list).
 glm::mat4 SceneObject::localToWorld() const {
   const glm::mat4 local = localMatrix();
-  return parent_ ? parent_->localToWorld() * local : local;
+  return parent_ && !parent_->placesNothing() ? parent_->localToWorld() * local : local;
 }
 
 glm::vec3 SceneObject::position() const {
-  return parent_ ? glm::vec3(parent_->localToWorld() * glm::vec4(localPosition, 1.0f)) : localPosition;
+  if (!parent_ || parent_->placesNothing()) return localPosition;
+  return glm::vec3(parent_->localToWorld() * glm::vec4(localPosition, 1.0f));
 }
 
 void SceneObject::setPosition(const glm::vec3& world) {
-  localPosition = parent_ ? glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f)) : world;
+  if (!parent_ || parent_->placesNothing()) {
+    localPosition = world;
+    return;
+  }
+  localPosition = glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f));
 }
 
 glm::quat SceneObject::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation : localRotation;
+  return parent_ && !parent_->placesNothing() ? parent_->rotation() * localRotation : localRotation;
 }
 
 void SceneObject::setRotation(const glm::quat& world) {
-  localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+  localRotation = parent_ && !parent_->placesNothing() ? glm::inverse(parent_->rotation()) * world : world;
 }
 
 glm::vec3 SceneObject::eulerAngles() const {
