@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -33,11 +34,12 @@ class LobbyBroadMessage : public rs::Behaviour<LobbyBroadMessage> {
   void destroySheet(const std::string& id);
 
  private:
-  /// The room buttons under RoomContent, gathered once per frame: a room list of a hundred rooms reaches a hundred
-  /// buttons a hundred times without walking the tree each time. Objects are freed only at the end of a frame, so
-  /// the buttons of this frame's list stay valid until then (a destroyed one is skipped).
-  const std::vector<lobbyRoomItem*>& roomButtons();
+  /// The room buttons under RoomContent by their room: a room list of a hundred rooms reaches the buttons of each
+  /// room without walking the tree or comparing every name each time. Gathered again when RoomContent's children
+  /// change in number or a gathered button is gone.
+  const std::unordered_multimap<std::string, rs::ComponentRef<lobbyRoomItem>>& roomButtons();
 
-  std::vector<lobbyRoomItem*> buttons_;
-  long buttonsFrame_ = -2;
+  std::unordered_multimap<std::string, rs::ComponentRef<lobbyRoomItem>> buttons_;
+  std::size_t gatheredChildren_ = 0;
+  bool gathered_ = false;
 };

@@ -1,5 +1,8 @@
 #include "race/pkBikeManCtrl.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "bridge/ConfigP.h"
 #include "platform/Animator.h"
 #include "platform/PathFollower.h"
@@ -29,12 +32,23 @@ void pkBikeManCtrl::start() {
   invokeRepeating("changeNpcSpeed", 0.0, 1.0);
 }
 
-// The model is built facing away from its +z; the path follower turns it along the lane every frame.
+// The model is built facing away from its +z; the path follower turns it along the lane every frame. The rider box
+// is a plain container, so the heading is the local one.
 void pkBikeManCtrl::update() {
   rs::SceneObject& self = object();
-  const glm::vec3 f = self.forward();
-  const float heading = std::atan2(f.x, f.z) - glm::pi<float>();
-  self.setRotation(glm::angleAxis(heading, glm::vec3(0.0f, 1.0f, 0.0f)));
+  const glm::vec3 f = self.localRotation * glm::vec3(0.0f, 0.0f, 1.0f);
+  const float level = std::sqrt(f.x * f.x + f.z * f.z);
+  if (level < 1e-6f) return;  // straight up or down: no heading to keep
+  // The turn about the vertical axis by heading h − 180°, from h's cosine and sine by the half-angle formulas:
+  // (cos((h − π)/2), sin((h − π)/2)) = (sin(h/2), −cos(h/2)).
+  const float cosH = f.z / level;
+  const float halfCos = std::sqrt(std::max(0.0f, (1.0f + cosH) * 0.5f));
+  const float halfSin = std::copysign(std::sqrt(std::max(0.0f, (1.0f - cosH) * 0.5f)), f.x);
+  self.localRotation = glm::quat(halfSin, 0.0f, -halfCos, 0.0f);
+}
+
+void pkBikeManCtrl::onDestroy() {
+  if (pkInit* race = pkInit::Instance.get()) race->forget(*this);
 }
 
 void pkBikeManCtrl::changeNpcSpeed() {

@@ -59,6 +59,8 @@ class pkBikeManCtrl : public rs::Behaviour<pkBikeManCtrl> {
   void start() override;
   void update() override;
   void onTriggerEnter(rs::SceneObject& other) override;
+  /// Leaves the race driver's list of riders.
+  void onDestroy() override;
 
   /// The timed call of every second: on the room owner's device, a computer rider of a started race takes a new
   /// speed and the room hears it.

@@ -149,6 +149,8 @@ void pkInit::InstantiationPlayer(const nlohmann::json& data) {
     rider->accountId = accountId;
     rider->avatar = avatarUrl;
     rider->rankRow = rs::ComponentRef<pkRankItem>(row);
+    riderList_.push_back(rider);
+    rowList_.push_back(row);
     row->socketId = socketId;
     setText(row->nickName, nickName);
 
@@ -192,24 +194,20 @@ void pkInit::InstantiationPlayer(const nlohmann::json& data) {
 }
 
 bool pkInit::hasRider(const std::string& socketId) const {
-  const rs::SceneObject* box = PlayerBox.get();
-  if (!box) return false;
-  for (const auto& child : box->children()) {
-    const pkBikeManCtrl* rider = child->getComponent<pkBikeManCtrl>();
-    if (rider && !rider->removed() && rider->socketId == socketId) return true;
-  }
+  for (const pkBikeManCtrl* rider : riderList_)
+    if (!rider->removed() && rider->socketId == socketId) return true;
   return false;
 }
 
 void pkInit::liveRiders(std::vector<pkBikeManCtrl*>& out) const {
   out.clear();
-  const rs::SceneObject* box = PlayerBox.get();
-  if (!box) return;
-  for (const auto& child : box->children()) {
-    pkBikeManCtrl* rider = child->getComponent<pkBikeManCtrl>();
-    if (rider && !rider->removed() && !child->isDestroyed()) out.push_back(rider);
-  }
+  for (pkBikeManCtrl* rider : riderList_)
+    if (!rider->removed()) out.push_back(rider);
 }
+
+void pkInit::forget(const pkBikeManCtrl& rider) { std::erase(riderList_, &rider); }
+
+void pkInit::forget(const pkRankItem& row) { std::erase(rowList_, &row); }
 
 // --- Ready check and start -------------------------------------------------------------------------------------
 
@@ -327,11 +325,8 @@ void pkInit::destroyWhoLeave(const std::string& socketId) {
   std::vector<pkBikeManCtrl*> riders;
   liveRiders(riders);
   for (pkBikeManCtrl* rider : riders) guarded([&] { rider->destroyMyself(socketId); });
-  if (const rs::SceneObject* rankBox = PlayerRankBox.get()) {
-    std::vector<pkRankItem*> rows;
-    rankBox->getComponentsInChildren(rows);
-    for (pkRankItem* row : rows) guarded([&] { row->destroyMyself(socketId); });
-  }
+  const std::vector<pkRankItem*> rows = rowList_;
+  for (pkRankItem* row : rows) guarded([&] { row->destroyMyself(socketId); });
 }
 
 void pkInit::showMe(const std::string& id) {
@@ -345,18 +340,13 @@ void pkInit::showMe(const std::string& id) {
 // One pass per physics step: ranks by position, counts copied from the riders, then one bubble step, so a rider
 // that passes a checkpoint rises one place per step.
 void pkInit::standingsPass() {
-  const rs::SceneObject* rankBox = PlayerRankBox.get();
-  if (!rankBox) return;
-  std::vector<pkRankItem*> rows;
-  rows.reserve(rankBox->childCount());
-  for (const auto& child : rankBox->children()) {
-    pkRankItem* row = child->getComponent<pkRankItem>();
-    if (row && !row->removed() && !child->isDestroyed()) rows.push_back(row);
-  }
+  std::erase_if(rowList_, [](const pkRankItem* row) { return row->removed(); });
+  std::vector<pkRankItem*>& rows = rowList_;
   for (std::size_t p = 0; p < rows.size(); ++p) rows[p]->showRank(static_cast<int>(p) + 1);
-  liveRiders(riders_);
-  for (pkBikeManCtrl* rider : riders_)
+  for (pkBikeManCtrl* rider : riderList_) {
+    if (rider->removed()) continue;
     if (pkRankItem* row = rider->rankRow.get()) row->rankCrossed = rider->crossRankPanle;
+  }
   bool moved = false;
   for (std::size_t p = 1; p < rows.size(); ++p) {
     if (rows[p - 1]->rankCrossed >= rows[p]->rankCrossed) continue;
@@ -371,10 +361,13 @@ void pkInit::standingsPass() {
 // keep their finish record, and the panel neither waits for them nor shows before the riders still racing finish.
 void pkInit::checkEnd() {
   if (pkComplete || arrivedPeopleInfo.empty()) return;
-  liveRiders(riders_);
-  if (riders_.empty()) return;
-  for (const pkBikeManCtrl* rider : riders_)
+  bool anyone = false;
+  for (const pkBikeManCtrl* rider : riderList_) {
+    if (rider->removed()) continue;
     if (!rider->isCompleteGame) return;
+    anyone = true;
+  }
+  if (!anyone) return;
   pkComplete = true;
   showEndPanel();
 }

@@ -23,6 +23,7 @@ struct Texture;
 }
 
 class pkBikeManCtrl;
+class pkRankItem;
 
 class pkInit : public rs::Behaviour<pkInit>, public RaceRoomDriver {
  public:
@@ -122,6 +123,10 @@ class pkInit : public rs::Behaviour<pkInit>, public RaceRoomDriver {
   /// "121:05").
   static std::string formatSecond(int seconds);
 
+  /// A rider or row that goes leaves the driver's lists (their components call it as they are destroyed).
+  void forget(const pkBikeManCtrl& rider);
+  void forget(const pkRankItem& row);
+
   /// Whether the owner's "PKBegin" went out.
   bool sentPKBegin() const { return sentPKBegin_; }
 
@@ -130,7 +135,7 @@ class pkInit : public rs::Behaviour<pkInit>, public RaceRoomDriver {
   void checkEnd();
   void addResultRow(std::size_t i);
   rs::Routine countdown();
-  /// The riders under PlayerBox that are not on their way out, in their order there.
+  /// The riders that are not on their way out, in creation order (their order under PlayerBox).
   void liveRiders(std::vector<pkBikeManCtrl*>& out) const;
   bool hasRider(const std::string& socketId) const;
 
@@ -138,5 +143,9 @@ class pkInit : public rs::Behaviour<pkInit>, public RaceRoomDriver {
   bool sentPKBegin_ = false;
   bool laneWarned_ = false;
   bool limitWarned_ = false;
-  std::vector<pkBikeManCtrl*> riders_;  // scratch of the standings pass
+  // The riders under PlayerBox in creation order and the rows under PlayerRankBox in their shown order, kept as
+  // they are made, moved and destroyed, so that the pass of every physics step walks no tree. A component leaves
+  // its list as the engine destroys it.
+  std::vector<pkBikeManCtrl*> riderList_;
+  std::vector<pkRankItem*> rowList_;
 };

@@ -11,6 +11,10 @@ const std::vector<rs::Operation<pkRankItem>>& pkRankItem::operations() {
   return table;
 }
 
+void pkRankItem::onDestroy() {
+  if (pkInit* race = pkInit::Instance.get()) race->forget(*this);
+}
+
 void pkRankItem::showMeCamera() {
   if (pkInit* race = pkInit::Instance.get()) race->showMe(socketId);
 }

@@ -26,6 +26,8 @@ class pkRankItem : public rs::Behaviour<pkRankItem> {
   /// The rank shown, kept so that the text is written only when it changes.
   int shownRank = 0;
 
+  /// Leaves the race driver's list of rows.
+  void onDestroy() override;
   /// The row's button: a 5 s view from this rider.
   void showMeCamera();
   /// Removes the row when it is the row of `id`.

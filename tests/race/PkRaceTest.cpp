@@ -4,6 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/Animator.h"
 #include "platform/Minimap.h"
 #include "platform/PathFollower.h"
@@ -293,12 +297,12 @@ TEST_F(PkRaceTest, CheckpointsCountOnceAndTheStandingsClimbOnePlacePerPhysicsSte
   gate.tag = pkBikeManCtrl::kCheckpointTag;
   last.onTriggerEnter(gate);
   EXPECT_EQ(last.crossRankPanle, 1);
-  runFrames(1);  // at most one physics step per frame at 60 frames per second
-  const auto afterOne = standings();
-  EXPECT_NE(afterOne.front(), "me") << "two places to climb";
-  EXPECT_EQ(afterOne[1], "me");
-  runFrames(2);
+  race().fixedUpdate();  // one physics step's pass
+  EXPECT_THAT(standings(), ElementsAre("a", "me", "b")) << "one place per step";
+  race().fixedUpdate();
   EXPECT_THAT(standings(), ElementsAre("me", "a", "b")) << "ties keep their order";
+  EXPECT_THAT(ranksShown(), ElementsAre("2", "1", "3")) << "the ranks of the order at the start of the step";
+  race().fixedUpdate();
   EXPECT_THAT(ranksShown(), ElementsAre("1", "2", "3"));
   last.onTriggerEnter(gate);
   EXPECT_EQ(last.crossRankPanle, 0) << "the same checkpoint again takes its count back";
@@ -438,6 +442,29 @@ TEST_F(PkRaceTest, TheLocalClockCountsMinutesWithinTheHourAndTheMachineClockTake
   }
   EXPECT_EQ(hud().HourPart, 1) << "the machine clock leaves the local parts alone";
   EXPECT_THROW(hud().formatTime("12.5"), std::exception);
+}
+
+TEST_F(PkRaceTest, EachFrameTurnsARiderHalfwayAroundFromItsHeadingAndLevelsIt) {
+  riders({member("me", false)});
+  module->frame();
+  pkBikeManCtrl& me = rider("me");
+  const glm::vec3 up(0.0f, 1.0f, 0.0f);
+  for (float degrees : {0.0f, 30.0f, 90.0f, 179.0f, 180.0f, -45.0f, -179.5f, 270.0f}) {
+    const glm::quat pitched = glm::angleAxis(glm::radians(degrees), up) * glm::angleAxis(0.3f, glm::vec3(1, 0, 0));
+    me.object().localRotation = pitched;
+    me.update();
+    const glm::vec3 facing = me.object().localRotation * glm::vec3(0, 0, 1);
+    const float expected = glm::radians(degrees - 180.0f);
+    EXPECT_NEAR(facing.x, std::sin(expected), 1e-4f) << degrees;
+    EXPECT_NEAR(facing.z, std::cos(expected), 1e-4f) << degrees;
+    EXPECT_NEAR(facing.y, 0.0f, 1e-5f) << degrees << ": (0, y − 180°, 0) has no pitch";
+  }
+  // Riding, the rider's model (built facing away from its +z) looks along its lane.
+  startNow();
+  me.setSpeed(10.0f, 10.0f);
+  runFor(2.0);
+  const glm::vec3 lane = follower("me").route()->directionAt(follower("me").routePosition());
+  EXPECT_NEAR(glm::dot(me.object().forward(), lane), -1.0f, 1e-3f);
 }
 
 TEST(PkFormatSecond, MinutesAreNotWrappedAtTheHour) {
