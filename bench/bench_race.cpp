@@ -115,19 +115,14 @@ void addRoomButton(rs::SceneObject& list, const std::string& room) {
   rs::SceneObject::create("Text", &button).addComponent<rs::Text>();
 }
 
-// The lobby with 100 room buttons takes one "pkRoomInfo" of 100 rooms: the frame that delivers it, its "data" read
-// a second time, and each room's state handed to every button.
-void BM_LobbyRoomInfo(benchmark::State& state) {
-  Module module(benchSettings("ridescene-bench-lobby"));
+/// Opens the lobby (its connection on `link` when given), fills its room list up to 100 buttons, and returns the
+/// "data" of a "pkRoomInfo" that names each of them.
+std::string lobbyOfHundredRooms(Module& module, const std::shared_ptr<FeedLink>& link) {
   module.runUntil(0.1);
-  auto link = std::make_shared<FeedLink>();
-  RaceSocketCtrl::instance().socketIO.setTransportFactory([link](const rs::RoomUrl&) { return link; });
+  if (link) RaceSocketCtrl::instance().socketIO.setTransportFactory([link](const rs::RoomUrl&) { return link; });
   ConfigP::loadSceneName = "Lobby";
   rs::SceneManager::loadScene("Lobby");
   module.frame();
-  module.frame();
-  link->text(R"(0{"sid":"s1","upgrades":[],"pingInterval":25000,"pingTimeout":20000,"maxPayload":1000000})");
-  link->text(R"(40/PKRoom,{"sid":"me"})");
   module.frame();
   rs::SceneObject& list = *LobbyBroadMessage::Instance->RoomContent;
   for (int k = static_cast<int>(list.childCount()); k < 100; ++k) addRoomButton(list, "benchRoom" + std::to_string(k));
@@ -135,9 +130,20 @@ void BM_LobbyRoomInfo(benchmark::State& state) {
   for (int k = 0; k < 100; ++k)
     rooms.push_back({{"roomName", k < 4 ? "raceRoom" + std::to_string(k + 1) : "benchRoom" + std::to_string(k)},
                      {"playerCount", std::to_string(k % 6)}, {"isAllowIn", k % 2 == 0}});
-  const std::string frame =
-      "42/PKRoom," + nlohmann::json::array({"pkRoomInfo", {{"data", rooms.dump()}}}).dump();
+  return rooms.dump();
+}
+
+// The lobby with 100 room buttons takes one "pkRoomInfo" of 100 rooms: the frame off the link (decoded by the room
+// client), its "data" read a second time, and each room's state handed to the buttons.
+void BM_LobbyRoomInfo(benchmark::State& state) {
+  Module module(benchSettings("ridescene-bench-lobby"));
+  auto link = std::make_shared<FeedLink>();
+  const std::string rooms = lobbyOfHundredRooms(module, link);
+  link->text(R"(0{"sid":"s1","upgrades":[],"pingInterval":25000,"pingTimeout":20000,"maxPayload":1000000})");
+  link->text(R"(40/PKRoom,{"sid":"me"})");
   module.frame();
+  const std::string frame = "42/PKRoom," + nlohmann::json::array({"pkRoomInfo", {{"data", rooms}}}).dump();
+  rs::SceneObject& list = *LobbyBroadMessage::Instance->RoomContent;
   for (auto _ : state) {
     link->text(frame);
     module.frame();
@@ -151,19 +157,8 @@ BENCHMARK(BM_LobbyRoomInfo)->Unit(benchmark::kMicrosecond);
 // The same list with its frame decoded already (the room client's share left out): the lobby's own handling.
 void BM_LobbyRoomInfoHandling(benchmark::State& state) {
   Module module(benchSettings("ridescene-bench-lobby-handling"));
-  module.runUntil(0.1);
-  ConfigP::loadSceneName = "Lobby";
-  rs::SceneManager::loadScene("Lobby");
-  module.frame();
-  module.frame();
+  const nlohmann::json event = {{"data", lobbyOfHundredRooms(module, nullptr)}};
   LobbyRoomDriver* lobby = LobbyRoomLink::live();
-  rs::SceneObject& list = *LobbyBroadMessage::Instance->RoomContent;
-  for (int k = static_cast<int>(list.childCount()); k < 100; ++k) addRoomButton(list, "benchRoom" + std::to_string(k));
-  nlohmann::json rooms = nlohmann::json::array();
-  for (int k = 0; k < 100; ++k)
-    rooms.push_back({{"roomName", k < 4 ? "raceRoom" + std::to_string(k + 1) : "benchRoom" + std::to_string(k)},
-                     {"playerCount", std::to_string(k % 6)}, {"isAllowIn", k % 2 == 0}});
-  const nlohmann::json event = {{"data", rooms.dump()}};
   for (auto _ : state)
     for (const nlohmann::json& room : RoomFields::dataArray(event)) lobby->changeBtnState(room);
 }

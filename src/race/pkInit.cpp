@@ -1,8 +1,6 @@
 #include "race/pkInit.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <exception>
 
 #include "bridge/AppToScene.h"
@@ -13,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Minimap.h"
 #include "platform/PathFollower.h"
+#include "platform/WallClock.h"
 #include "platform/Widgets.h"
 #include "race/endRankItem.h"
 #include "race/pkBikeManCtrl.h"
@@ -31,15 +30,6 @@ constexpr const char* kStartTimeout = "InvokeStartTime";
 constexpr const char* kBodyPath = "Character/Cyclist_Mesh/Cyclist_body";
 // Riders start one waypoint into their lane, clear of the finish trigger.
 constexpr int kStartWaypoint = 1;
-
-std::string localNow() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-  return buffer;
-}
 
 void setActive(const rs::ObjectRef& object, bool active) {
   if (rs::SceneObject* o = object.get()) o->setActive(active);
@@ -269,7 +259,7 @@ void pkInit::showPlayerCamera() {
     music->setArrowActive(true);
     music->playBgMusic();
   }
-  if (hud) hud->StartTime = localNow();
+  if (hud) hud->StartTime = rs::WallClock().now();
   pkBikeManCtrl* mine = mySelfObject.get();
   rs::SceneObject* camera = mine ? mine->object().findChild("Camera") : nullptr;
   if (!camera) return;

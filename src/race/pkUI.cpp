@@ -40,24 +40,8 @@ void pkUI::awake() { Instance.publish(this); }
 void pkUI::start() { AppToScene::tellMeBleState(); }
 
 RecordTargets pkUI::readingTargets() {
-  RecordTargets t;
-  t.speed = playerSpeed;
-  t.distance = distance;
-  t.cadence = cadence;
-  t.calorie = calorie;
-  t.heartRateGroup = heartRate;
-  t.heartRateValue = heartRateValue;
-  t.session = &session;
+  RecordTargets t = liveTargets(*this, live, &session);
   t.keepsMaxHeart = false;
-  t.speedUnitLabels = {kmhUnit};
-  t.distanceUnitLabels = {kmUnit};
-  rs::ComponentRef<pkUI> self(this);
-  t.cancelTime = [self] {
-    if (pkUI* hud = self.get()) hud->cancelTime();
-  };
-  t.formatTime = [self](const std::string& seconds) {
-    if (pkUI* hud = self.get()) hud->formatTime(seconds);
-  };
   return t;
 }
 
