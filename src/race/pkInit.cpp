@@ -101,86 +101,115 @@ void pkInit::fixedUpdate() {
 
 // --- Riders --------------------------------------------------------------------------------------------------
 
+// One room member as the race reads it; a member without its fields fails here, before anything is made.
+struct pkInit::Member {
+  std::string socketId;
+  bool isNpc = false;
+  std::string nickName;
+  std::string accountId;
+  std::string avatar;
+
+  static Member from(const nlohmann::json& data) {
+    Member m;
+    m.socketId = RoomFields::text(data, "socketId");
+    m.isNpc = RoomFields::flag(data, "isNpc");
+    m.nickName = RoomFields::text(data, "nickName");
+    m.accountId = RoomFields::text(data, "accountId");
+    m.avatar = RoomFields::text(data, "avatar");
+    return m;
+  }
+};
+
 void pkInit::InstantiationPlayer(const nlohmann::json& data) {
   std::string socketId;
   try {
-    socketId = RoomFields::text(data, "socketId");
-    const bool npc = RoomFields::flag(data, "isNpc");
-    const std::string nickName = RoomFields::text(data, "nickName");
-    const std::string accountId = RoomFields::text(data, "accountId");
-    const std::string avatarUrl = RoomFields::text(data, "avatar");
-    if (hasRider(socketId)) {
-      rs::Log::warning("pkInit: rider " + socketId + " is already in the race; the repeat is ignored");
-      return;
-    }
-    if (isCreatePlayers >= kMaxRiders) {
-      if (!limitWarned_) rs::Log::warning("pkInit: the room lists more than 64 riders; the rest is not made");
-      limitWarned_ = true;
-      return;
-    }
-    rs::SceneObject* box = PlayerBox.get();
-    rs::SceneObject* rankBox = PlayerRankBox.get();
-    if (!box || !rankBox || !PlayerPrefab.valid() || !PlayerRankPrefab.valid() || Paths.empty()) {
-      rs::Log::error("pkInit: the race scene has no rider box, templates or lanes");
-      return;
-    }
+    const Member member = Member::from(data);
+    socketId = member.socketId;
+    if (!mayMake(member)) return;
     const int n = isCreatePlayers;
-    rs::SceneObject& riderObject = PlayerPrefab.instantiate(box);
-    pkBikeManCtrl* rider = riderObject.getComponent<pkBikeManCtrl>();
-    rs::SceneObject& rowObject = PlayerRankPrefab.instantiate(rankBox);
-    pkRankItem* row = rowObject.getComponent<pkRankItem>();
-    if (!rider || !row) {
-      rs::Log::error("pkInit: the rider or row template lacks its component");
-      return;
-    }
-    rider->socketId = socketId;
-    rider->isNpc = npc;
-    setText(rider->nickName, nickName);
-    rider->accountId = accountId;
-    rider->avatar = avatarUrl;
-    rider->rankRow = rs::ComponentRef<pkRankItem>(row);
-    riderList_.push_back(rider);
-    rowList_.push_back(row);
-    row->socketId = socketId;
-    setText(row->nickName, nickName);
-
-    // One lane and coat per rider; a room larger than the scene's lanes shares them (logged once).
-    if (static_cast<std::size_t>(n) >= Paths.size() && !laneWarned_) {
-      rs::Log::warning("pkInit: more riders than lanes; lanes are shared");
-      laneWarned_ = true;
-    }
-    const auto lane = static_cast<std::size_t>(n) % Paths.size();
-    if (auto* follower = riderObject.getComponent<rs::PathFollower>()) {
-      follower->enabled = true;
-      follower->setRoute(Paths[lane], kStartWaypoint);
-      follower->setSpeed(0.0f);
-    }
-    if (!Coats.empty()) {
-      rs::SceneObject* body = riderObject.findChild(kBodyPath);
-      auto* renderer = body ? body->getComponent<MeshRenderer>() : nullptr;
-      if (renderer && renderer->material()) renderer->material()->mainTexture = Coats[static_cast<std::size_t>(n) % Coats.size()];
-    }
-
-    const bool mine = socketId == ConfigP::socketId;
-    if (rs::Minimap* map = rs::Minimap::main()) map->show(riderObject, mine ? 1 : 2);
+    pkBikeManCtrl* rider = makeRider(member);
+    if (!rider) return;
+    placeOnLane(*rider, n);
+    const bool mine = member.socketId == ConfigP::socketId;
+    if (rs::Minimap* map = rs::Minimap::main()) map->show(rider->object(), mine ? 1 : 2);
+    pkRankItem* row = rider->rankRow.get();
     if (mine) {
       // Known at once (its first frame says so again), so a start in the same frame finds the user's view.
       mySelfObject = rs::ComponentRef<pkBikeManCtrl>(rider);
       paint(row->nickName, kUserRowColour);
       tellOtherIsReady();
     }
-    if (npc) {
+    if (member.isNpc) {
       rider->isReady = true;
     } else {
-      RealPersionId.push_back(socketId);
-      if (houseOwner == "0") houseOwner = socketId;
+      RealPersionId.push_back(member.socketId);
+      if (houseOwner == "0") houseOwner = member.socketId;
     }
-    AvatarPicture::load(row->avatar.get(), avatarUrl);
+    AvatarPicture::load(row->avatar.get(), member.avatar);
     isCreatePlayers = n + 1;
     row->showRank(n + 1);
   } catch (const std::exception& e) {
     rs::Log::exception("pkInit: rider " + socketId + " not made: " + e.what());
   }
+}
+
+bool pkInit::mayMake(const Member& member) {
+  if (hasRider(member.socketId)) {
+    rs::Log::warning("pkInit: rider " + member.socketId + " is already in the race; the repeat is ignored");
+    return false;
+  }
+  if (isCreatePlayers >= kMaxRiders) {
+    if (!limitWarned_) rs::Log::warning("pkInit: the room lists more than 64 riders; the rest is not made");
+    limitWarned_ = true;
+    return false;
+  }
+  if (!PlayerBox || !PlayerRankBox || !PlayerPrefab.valid() || !PlayerRankPrefab.valid() || Paths.empty()) {
+    rs::Log::error("pkInit: the race scene has no rider box, templates or lanes");
+    return false;
+  }
+  return true;
+}
+
+// The rider under PlayerBox and its standings row under PlayerRankBox, both in the driver's lists.
+pkBikeManCtrl* pkInit::makeRider(const Member& member) {
+  rs::SceneObject& riderObject = PlayerPrefab.instantiate(PlayerBox.get());
+  rs::SceneObject& rowObject = PlayerRankPrefab.instantiate(PlayerRankBox.get());
+  pkBikeManCtrl* rider = riderObject.getComponent<pkBikeManCtrl>();
+  pkRankItem* row = rowObject.getComponent<pkRankItem>();
+  if (!rider || !row) {
+    rs::Log::error("pkInit: the rider or row template lacks its component");
+    return nullptr;
+  }
+  rider->socketId = member.socketId;
+  rider->isNpc = member.isNpc;
+  setText(rider->nickName, member.nickName);
+  rider->accountId = member.accountId;
+  rider->avatar = member.avatar;
+  rider->rankRow = rs::ComponentRef<pkRankItem>(row);
+  row->socketId = member.socketId;
+  setText(row->nickName, member.nickName);
+  riderList_.push_back(rider);
+  rowList_.push_back(row);
+  return rider;
+}
+
+// Lane and coat `n`, from waypoint 1, standing still; a room larger than the scene's lanes shares them (logged
+// once).
+void pkInit::placeOnLane(pkBikeManCtrl& rider, int n) {
+  const auto index = static_cast<std::size_t>(n);
+  if (index >= Paths.size() && !laneWarned_) {
+    rs::Log::warning("pkInit: more riders than lanes; lanes are shared");
+    laneWarned_ = true;
+  }
+  if (auto* follower = rider.object().getComponent<rs::PathFollower>()) {
+    follower->enabled = true;
+    follower->setRoute(Paths[index % Paths.size()], kStartWaypoint);
+    follower->setSpeed(0.0f);
+  }
+  if (Coats.empty()) return;
+  rs::SceneObject* body = rider.object().findChild(kBodyPath);
+  auto* renderer = body ? body->getComponent<MeshRenderer>() : nullptr;
+  if (renderer && renderer->material()) renderer->material()->mainTexture = Coats[index % Coats.size()];
 }
 
 bool pkInit::hasRider(const std::string& socketId) const {

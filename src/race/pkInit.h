@@ -131,6 +131,10 @@ class pkInit : public rs::Behaviour<pkInit>, public RaceRoomDriver {
   bool sentPKBegin() const { return sentPKBegin_; }
 
  private:
+  struct Member;
+  bool mayMake(const Member& member);
+  pkBikeManCtrl* makeRider(const Member& member);
+  void placeOnLane(pkBikeManCtrl& rider, int n);
   void standingsPass();
   void checkEnd();
   void addResultRow(std::size_t i);
