@@ -349,11 +349,12 @@ TEST_F(RideWorkoutBuiltIn, ARiderKilledMidRideIsRecoveredAtTheNextStartAndUpload
   ASSERT_GE(rider, 0);
   if (rider == 0) {
     std::freopen("/dev/null", "w", stdout);
-    execl(RIDESCENE_HOST_BINARY, RIDESCENE_HOST_BINARY, "ride", "--scene", "12", "--minutes", "120", "--speed", "25",
+    execl(RIDESCENE_HOST_BINARY, RIDESCENE_HOST_BINARY, "ride", "--scene", "12", "--minutes", "600", "--speed", "25",
           "--data-dir", data.c_str(), "--api-url", api().c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Killed once its checkpoint holds two minutes of riding, long before the workout ends.
+  // Killed once its checkpoint holds two minutes of riding, long before the ten-hour workout ends, however slowly
+  // this test gets to look on a busy machine.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < until) {
     const Json checkpoint = checkpointIn(data);
