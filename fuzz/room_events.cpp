@@ -2,7 +2,8 @@
 // WebSocket text frame a line ("#binary N" stands for a binary frame of N bytes), handed to the controller's
 // connection as its link would hand it, with a frame of the module after each. A first line "scene NAME" opens the
 // connection in that scene's namespace ("bikeRoom", "boatRoom", "Lobby", or "bikePkRoom", where the race's events
-// go); the default is "bikeRoom". Drivers read every field the free ride, the lobby and the race read. A first line
+// go); the default is "bikeRoom". The lobby and the race are the module's own, their scenes opened as the module
+// opens them; in the free ride rooms a stand-in driver reads every field the free ride reads. A first line
 // "room bikeRoom" or "room boatRoom" opens that free ride scene itself instead, whose driver, riders, rank entries
 // and HUD take the free ride's events.
 #include <charconv>
@@ -67,36 +68,6 @@ class Riders : public FreeRideRoomDriver {
   std::vector<std::string> ids_;
 };
 
-class Lobby : public LobbyRoomDriver {
- public:
-  void changeBtnState(const nlohmann::json& room) override {
-    RoomFields::text(room, "roomName");
-    RoomFields::integer(room, "playerCount");
-    RoomFields::flag(room, "isAllowIn");
-  }
-  void InstantiationPlayerSheet(const nlohmann::json& player) override {
-    for (const char* key : {"nickName", "socketId", "accountId", "avatar"}) RoomFields::text(player, key);
-  }
-  void showLobbyRoomPanel() override {}
-  int& currentRoomPlayerCount() override { return count_; }
-  void destroySheet(const std::string&) override {}
-
- private:
-  int count_ = 0;
-};
-
-class Race : public RaceRoomDriver {
- public:
-  void InstantiationPlayer(const nlohmann::json& member) override {
-    RoomFields::text(member, "socketId");
-    RoomFields::flag(member, "isNpc");
-  }
-  void obtainPlayerReadyState(const nlohmann::json& state, int) override { RoomFields::flag(state, "isReady"); }
-  void playCutDownAndBeginGame() override {}
-  void changeNpcSpeed(const nlohmann::json& speed) override { RoomFields::number(speed, "speed"); }
-  void destroyWhoLeave(const std::string&) override {}
-};
-
 std::vector<std::string_view> lines(std::string_view input) {
   std::vector<std::string_view> out;
   while (!input.empty()) {
@@ -135,21 +106,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzz::IsolatedModule module;
   Riders riders;
-  Lobby lobby;
-  Race race;
   if (!freeRideScene) RaceSocketCtrl::setFreeRideDriver([&riders] { return &riders; });
-  RaceSocketCtrl::setLobbyDriver([&lobby] { return &lobby; });
-  RaceSocketCtrl::setRaceDriver([&race] { return &race; });
   module->frame();
-  ConfigP::loadSceneName = scene;
   RaceSocketCtrl& ctrl = RaceSocketCtrl::instance();
   auto link = std::make_shared<FeedLink>();
   ctrl.socketIO.setTransportFactory([link](const rs::RoomUrl&) { return link; });
   if (freeRideScene) {
     // The scene's driver connects when it is created.
+    ConfigP::loadSceneName = scene;
     rs::SceneManager::loadScene(scene);
     module->frame();
+  } else if (scene == "Lobby" || scene == "bikePkRoom") {
+    // The lobby connects as it starts (the frame after the one that opens it); the race runs on the lobby's
+    // connection.
+    ConfigP::loadSceneName = "Lobby";
+    rs::SceneManager::loadScene("Lobby");
+    module->frame();
+    module->frame();
+    if (scene == "bikePkRoom") {
+      ConfigP::loadSceneName = scene;
+      rs::SceneManager::loadScene(scene);
+      module->frame();
+      module->frame();
+    }
   } else {
+    ConfigP::loadSceneName = scene;
     ctrl.ConnectSocket();
   }
 

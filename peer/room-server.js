@@ -1,5 +1,6 @@
 #!/usr/bin/env node
-// Reference room server: the free ride rooms of the module on the socket.io server package (version 4).
+// Reference room server: the free ride rooms, the race lobby and the head-to-head race of the module on the
+// socket.io server package (version 4).
 //
 //   node peer/room-server.js --port 0 [--ping-interval MS] [--ping-timeout MS] [--transform-interval MS]
 //                            [--room-lifetime MS] [--max-payload BYTES] [--tls-cert FILE --tls-key FILE] [--bench]
@@ -13,6 +14,7 @@ const fs = require('fs');
 const http = require('http');
 const https = require('https');
 const { Server } = require('socket.io');
+const { registerPkRoom } = require('./pk-room');
 
 const FREE_RIDE_NAMESPACES = ['/roadRaceRoom', '/boatRaceRoom'];
 // The fields of a rider's state that "obtainPlayerTransform" lists carry, after its "socketId".
@@ -168,9 +170,9 @@ class FreeRideRooms {
   }
 }
 
-// Extension point: the race lobby and the head-to-head race live on "/PKRoom"; until a handler is added here the
-// server refuses that namespace, as it refuses every namespace it does not know.
-const EXTRA_NAMESPACES = {};
+// Namespaces served beside the free ride rooms: the race lobby and the head-to-head race (pk-room.js). The server
+// refuses every namespace it does not know.
+const EXTRA_NAMESPACES = { '/PKRoom': registerPkRoom };
 
 // Measuring aids, on "/bench" with --bench only: "blast" {count, size} sends `count` "blastEvent" objects of
 // about `size` bytes and then "blastDone"; "echo" acknowledges with its own payload; "sink" events are counted and

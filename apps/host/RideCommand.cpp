@@ -10,6 +10,7 @@
 #include "HostOutput.h"
 #include "HostWidgets.h"
 #include "KartRaceHost.h"
+#include "PkRider.h"
 #include "RiderSimulator.h"
 #include "bridge/SceneCatalogue.h"
 #include "platform/Log.h"
@@ -256,8 +257,8 @@ CLI::App* addRideCommand(CLI::App& app, RideOptions& o) {
       "ride", "act as the host app of one scenery ride, video ride, free ride room or kart race with a built-in rider");
   ride->fallthrough();
   ride->add_option("--scene", o.scene,
-                   "scene number of a scenery ride (12 is bike1), a video ride (18 to 22), a free ride room (6, 10, 15) or "
-                   "the prop lobby (2)")
+                   "scene number of a scenery ride (12 is bike1), a video ride (18 to 22), a free ride room (6, 10, 15), "
+                   "the prop lobby (2) or the race lobby (11)")
       ->required();
   ride->add_option_function<double>(
       "--minutes",
@@ -277,6 +278,7 @@ CLI::App* addRideCommand(CLI::App& app, RideOptions& o) {
   ride->add_option("--rider-seed", o.riderSeed, "seed of the built-in rider's variation and the user's choices");
   ride->add_option("--character", o.character, "prop lobby: the character the user picks (0 to 10)");
   ride->add_option("--track", o.track, "prop lobby: the track the user picks (0 is the scene table's first)");
+  ride->add_option("--room", o.room, "race lobby (11): the room the user joins");
   return ride;
 }
 
@@ -292,10 +294,11 @@ std::string checkRideOptions(const RideOptions& options) {
     if (std::string problem = checkKartOptions(options); !problem.empty()) return problem;
     return checkRiderOptions(options);
   }
+  if (isRaceLobby(options.scene)) return checkRiderOptions(options);
   if (!rideRow(options.scene) && !isFreeRideNumber(options.scene))
     return "scene must be the number of a scenery ride (" + sceneNumbersOf("ride") + "), of a video ride (" +
            sceneNumbersOf(kVideoRide) + "), of a free ride room (" + sceneNumbersOf(kFreeRide) +
-           ") or of the prop lobby (" + sceneNumbersOf("kart") + ")";
+           "), of the prop lobby (" + sceneNumbersOf("kart") + ") or of the race lobby (11)";
   return checkRiderOptions(options);
 }
 
@@ -341,6 +344,7 @@ int runRide(const RideOptions& options, const ModuleSettings& settings, const Vi
     viewer.holdOpen();
     return status;
   }
+  if (isRaceLobby(options.scene)) return runPkRace(paced, user, module, output, viewer);
   RideHost host(paced, user, module, output, viewer);
   const int status = host.run();
   viewer.holdOpen();

@@ -1,5 +1,5 @@
 // `ridescene-host ride`: the host app of one whole workout, with the built-in rider on the machine: a scenery ride,
-// a video ride with its film, or a kart race from the prop lobby.
+// a video ride with its film, a kart race from the prop lobby, or a head-to-head race from the race lobby.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,8 @@ struct RideOptions {
   /// The prop lobby's character and track the user picks.
   int character = 0;
   int track = 0;
+  /// The race lobby's room the user joins.
+  std::string room = "raceRoom1";
 };
 
 /// The host's scene numbers of `activity`'s scenes in increasing order, for usage texts ("3, 4, … 16 or 17"). Needs a

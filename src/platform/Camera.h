@@ -17,6 +17,8 @@ class Camera : public Component {
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   /// The colour of a SolidColor clear, RGBA from 0 to 1.
   glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 0.0f};
+  /// Vertical field of view in degrees.
+  float fieldOfView = 60.0f;
 
   /// The camera of the first active object tagged "MainCamera" that has one; null when none.
   static Camera* main();

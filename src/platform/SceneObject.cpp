@@ -96,32 +96,29 @@ glm::mat4 SceneObject::localMatrix() const {
   return m.matrix;
 }
 
-glm::mat4 SceneObject::localToWorld() const {
-  const glm::mat4 local = localMatrix();
-  return parent_ ? parent_->localToWorld() * local : local;
-}
-
-namespace {
-
-// Whether `o` and every object above it leave what they hold where it is: containers mostly sit at the origin,
-// unturned and unscaled, and then no matrix needs building or inverting.
-bool placesAsIs(const SceneObject* o) {
-  for (; o; o = o->parent())
+bool SceneObject::placesNothing() const {
+  for (const SceneObject* o = this; o; o = o->parent_) {
     if (o->localPosition != glm::vec3(0.0f) || o->localRotation != glm::quat(1.0f, 0.0f, 0.0f, 0.0f) ||
         o->localScale != glm::vec3(1.0f))
       return false;
+  }
   return true;
 }
 
-}  // namespace
+// A parent chain of plain containers transforms nothing: the results are the same, without the matrix work (riders
+// under a rider box, icons under a list).
+glm::mat4 SceneObject::localToWorld() const {
+  const glm::mat4 local = localMatrix();
+  return parent_ && !parent_->placesNothing() ? parent_->localToWorld() * local : local;
+}
 
 glm::vec3 SceneObject::position() const {
-  if (placesAsIs(parent_)) return localPosition;
+  if (!parent_ || parent_->placesNothing()) return localPosition;
   return glm::vec3(parent_->localToWorld() * glm::vec4(localPosition, 1.0f));
 }
 
 void SceneObject::setPosition(const glm::vec3& world) {
-  if (placesAsIs(parent_)) {
+  if (!parent_ || parent_->placesNothing()) {
     localPosition = world;
     return;
   }
@@ -129,12 +126,11 @@ void SceneObject::setPosition(const glm::vec3& world) {
 }
 
 glm::quat SceneObject::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation : localRotation;
+  return parent_ && !parent_->placesNothing() ? parent_->rotation() * localRotation : localRotation;
 }
 
 void SceneObject::setRotation(const glm::quat& world) {
-  const glm::quat parent = parent_ ? parent_->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-  localRotation = parent == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) ? world : glm::inverse(parent) * world;
+  localRotation = parent_ && !parent_->placesNothing() ? glm::inverse(parent_->rotation()) * world : world;
 }
 
 glm::vec3 SceneObject::eulerAngles() const {

@@ -57,6 +57,9 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   glm::mat4 localMatrix() const;
   /// The parents' matrices times its own: object space to world space.
   glm::mat4 localToWorld() const;
+  /// Whether this object and all its parents sit at the origin unturned and unscaled (plain containers), so that
+  /// its world transform is its local one's parent-free form. The world getters and setters skip such chains.
+  bool placesNothing() const;
 
   SceneObject* parent() const { return parent_; }
   /// A count that changes whenever an object anywhere changes parent or gains a component, so a lookup up the

@@ -1,6 +1,6 @@
-// The catalogue rows of the race lobby "Lobby" and the head-to-head race "bikePkRoom".
+// The race lobby "Lobby" and the head-to-head race "bikePkRoom": their catalogue rows, builders and handlers.
 #pragma once
 
-/// Adds the rows of the race lobby "Lobby" and the head-to-head race "bikePkRoom": their scene numbers and settings and the handlers of their readings and stops; each
-/// scene is built with its bridge object.
+/// Adds the rows of "Lobby" (host number "11") and "bikePkRoom" with their builders, routes the race's readings and
+/// stops to its driver, and registers the lobby and the race as the drivers of the room events.
 void registerRaceScenes();

@@ -314,6 +314,11 @@ void RaceSocketCtrl::onJoinNpc(const nlohmann::json& data) {
 }
 
 void RaceSocketCtrl::onGoToPk(const nlohmann::json&) {
+  // A repeat while the race is loading or running would load it again and drop the riders it has.
+  if (ConfigP::loadSceneName == "bikePkRoom") {
+    rs::Log::warning("RaceSocketCtrl: \"goToPk\" repeated on the way to the race or in it; ignored");
+    return;
+  }
   // The connection and its handlers stay: the race uses the lobby's.
   ConfigP::loadSceneName = "bikePkRoom";
   rs::SceneManager::loadScene("loadingScene");

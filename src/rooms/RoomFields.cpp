@@ -62,7 +62,8 @@ const nlohmann::json& RoomFields::array(const nlohmann::json& data, const std::s
 nlohmann::json RoomFields::dataArray(const nlohmann::json& data) {
   const nlohmann::json& value = field(data, "data");
   if (!value.is_string()) throw badValue("data", "a text holding an array");
-  nlohmann::json list = nlohmann::json::parse(value.get_ref<const std::string&>(), nullptr, false);
+  const std::string& text = value.get_ref<const std::string&>();
+  nlohmann::json list = nlohmann::json::parse(text.data(), text.data() + text.size(), nullptr, false);
   if (!list.is_array()) throw badValue("data", "a text holding an array");
   return list;
 }

@@ -117,12 +117,12 @@ TEST_F(RoomClientServerTest, AcknowledgementsComeBackWithTheServersArguments) {
 
 TEST_F(RoomClientServerTest, ARefusedNamespaceEndsTheAttemptWithAConnectError) {
   RoomClient client;
-  open(client, server.wsUrl("/PKRoom"), {"connect", "connect_error"});
+  open(client, server.wsUrl("/noSuchRoom"), {"connect", "connect_error"});
   ASSERT_TRUE(pollForEvent("connect_error:"));
   EXPECT_THAT(events.back(), HasSubstr("Invalid namespace"));
   EXPECT_EQ(client.state(), RoomState::Ended);
   EXPECT_FALSE(hasEvent("connect:"));
-  EXPECT_EQ(countOf(LogKind::Error, "refused namespace /PKRoom"), 1);
+  EXPECT_EQ(countOf(LogKind::Error, "refused namespace /noSuchRoom"), 1);
   EXPECT_FALSE(client.emit("raceChat", nlohmann::ordered_json::object())) << "emits while not open are dropped";
 }
 

@@ -411,3 +411,37 @@ TEST_F(SceneObjectTest, ResourcesAreForgottenWithTheEngine) {
 
 }  // namespace
 }  // namespace rs::test
+
+namespace rs::test {
+namespace {
+
+// Under a plain container the world transform is the local one; a container that moves, turns or scales (or one
+// above it that does) still carries its children along, also once it stops being plain.
+TEST_F(SceneObjectTest, WorldTransformsUnderPlainContainersAndUnderPlacedOnes) {
+  SceneObject& outer = SceneObject::create("outer");
+  SceneObject& box = SceneObject::create("box", &outer);
+  SceneObject& rider = SceneObject::create("rider", &box);
+  const glm::quat turn = glm::angleAxis(glm::radians(40.0f), glm::vec3(0, 1, 0));
+  rider.setPosition({3.0f, 0.0f, 4.0f});
+  rider.setRotation(turn);
+  EXPECT_EQ(rider.localPosition, glm::vec3(3.0f, 0.0f, 4.0f));
+  EXPECT_EQ(rider.position(), glm::vec3(3.0f, 0.0f, 4.0f));
+  EXPECT_TRUE(box.placesNothing());
+
+  outer.localPosition = {10.0f, 0.0f, 0.0f};
+  EXPECT_FALSE(box.placesNothing()) << "a placed object above counts";
+  const glm::vec3 moved = rider.position();
+  EXPECT_NEAR(moved.x, 13.0f, 1e-5f);
+  EXPECT_NEAR(moved.z, 4.0f, 1e-5f);
+  box.localScale = glm::vec3(2.0f);
+  EXPECT_NEAR(rider.position().x, 16.0f, 1e-5f);
+  EXPECT_NEAR(rider.localToWorld()[3].x, 16.0f, 1e-5f);
+  box.localRotation = turn;
+  const glm::quat world = rider.rotation();
+  EXPECT_NEAR(glm::dot(world, turn * turn), 1.0f, 1e-5f);
+  rider.setPosition({13.0f, 0.0f, 4.0f});
+  EXPECT_NEAR(glm::length(rider.position() - glm::vec3(13.0f, 0.0f, 4.0f)), 0.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace rs::test

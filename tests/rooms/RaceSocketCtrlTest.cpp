@@ -341,6 +341,8 @@ TEST_F(RaceSocketCtrlTest, LobbyAndRaceEventsReachTheirDriversInOrderAndBadOnesA
   RaceSocketCtrl::roomServerBaseUrl = room.baseUrl();
   ConfigP::loadSceneName = "Lobby";
   lobby.count = 5;
+  int raceLoads = 0;
+  SceneManager::registerScene("loadingScene", [&] { ++raceLoads; });
   ctrl().ConnectSocket();
   ASSERT_TRUE(frameUntil([&] { return ctrl().socketIO.connected(); }));
   const std::vector<std::pair<std::string, std::string>> sent = {
@@ -368,8 +370,11 @@ TEST_F(RaceSocketCtrlTest, LobbyAndRaceEventsReachTheirDriversInOrderAndBadOnesA
   ASSERT_TRUE(frameUntil([&] { return engine().activeScene().name() == "loadingScene"; }));
   EXPECT_TRUE(ctrl().socketIO.connected()) << "the race keeps the lobby's connection";
   room.send("playerLeaveRoom", R"({"socketId":"n1"})");
+  room.send("goToPk", "{}");
   room.send("gameBegin", "{}");
   ASSERT_TRUE(frameUntil([&] { return journal.starting("playCutDownAndBeginGame").size() == 2; }));
+  EXPECT_EQ(raceLoads, 1) << "a repeated \"goToPk\" does not load the race again";
+  EXPECT_EQ(countOf(LogKind::Warning, "\"goToPk\" repeated"), 1);
 
   EXPECT_EQ(ConfigP::socketId, "race-7");
   EXPECT_EQ(lobby.count, 4);

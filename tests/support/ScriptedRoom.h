@@ -29,6 +29,8 @@ class ScriptedRoom {
   std::string baseUrl() const { return peer_.url(""); }
   /// Frames of `connection` that contain `part`, oldest first.
   std::vector<std::string> frames(int connection, const std::string& part) const;
+  /// Every frame of `connection` in arrival order.
+  std::vector<std::string> frames(int connection) const { return frames(connection, ""); }
   /// Sends event `name` with the JSON `data` on the connection in progress.
   void send(const std::string& name, const std::string& data);
   /// Sends one text frame as it is.
