@@ -9,6 +9,7 @@
 #include "rooms/RaceSocketCtrl.h"
 #include "workout/ConnectionButton.h"
 #include "workout/HudNotice.h"
+#include "workout/HudSession.h"
 #include "workout/MuteButton.h"
 #include "workout/WorkoutClock.h"
 
@@ -40,7 +41,9 @@ void pkUI::awake() { Instance.publish(this); }
 void pkUI::start() { AppToScene::tellMeBleState(); }
 
 RecordTargets pkUI::readingTargets() {
-  RecordTargets t = liveTargets(*this, live, &session);
+  RecordTargets t = HudSession::targets(*this);
+  t.speedUnitLabels = {live.speedUnit};
+  t.distanceUnitLabels = {live.distanceUnit};
   t.keepsMaxHeart = false;
   return t;
 }

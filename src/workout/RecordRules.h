@@ -36,31 +36,6 @@ struct RecordTargets {
   std::function<void(const std::string&)> formatTime;
 };
 
-/// The targets of a HUD `hud` built on the live values strip `live`: its texts, heart-rate group and live unit
-/// labels, `session`, and the HUD's clock (its `cancelTime` and `formatTime`) for as long as the HUD exists. The
-/// caller adds what its mode has beyond that (end panel labels, no maximum heart rate).
-template <class Hud, class Live>
-RecordTargets liveTargets(Hud& hud, const Live& live, WorkoutSession* session) {
-  RecordTargets t;
-  t.speed = live.speed;
-  t.distance = live.distance;
-  t.cadence = live.cadence;
-  t.calorie = live.calorie;
-  t.heartRateGroup = live.heartRate;
-  t.heartRateValue = live.heartRateValue;
-  t.session = session;
-  t.speedUnitLabels = {live.speedUnit};
-  t.distanceUnitLabels = {live.distanceUnit};
-  rs::ComponentRef<Hud> self(&hud);
-  t.cancelTime = [self] {
-    if (Hud* h = self.get()) h->cancelTime();
-  };
-  t.formatTime = [self](const std::string& seconds) {
-    if (Hud* h = self.get()) h->formatTime(seconds);
-  };
-  return t;
-}
-
 namespace RecordRules {
 /// Field 4: hides the heart-rate group on "0"; else shows it with the value and raises the maximum.
 /// Throws FormatError when field 4 is not an integer and a maximum is kept.
