@@ -15,7 +15,8 @@ timeout_status=70
 build=build/fuzz
 
 scripts/setup.sh "$build" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DRIDESCENE_FUZZ=ON \
-  -DRIDESCENE_TESTS=OFF -DRIDESCENE_BENCH=OFF -DRIDESCENE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DRIDESCENE_TESTS=OFF -DRIDESCENE_BENCH=OFF -DRIDESCENE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 
 # Each line of the list: a target's name and its dictionary, if it has one.
 declare -A dictionaries

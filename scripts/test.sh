@@ -34,8 +34,10 @@ for host in "$work/cmake/ridescene-example-host" "$work/pkg-config-host"; do
   echo "$(basename "$host"): $(tail -n 1 "$work/host.out")"
 done
 
+# Line tables are all a sanitizer's report needs; full debug information would cost a fifth of the build.
 scripts/setup.sh build/sanitize -DRIDESCENE_WERROR=ON -DRIDESCENE_SANITIZE=ON -DRIDESCENE_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs"
 
