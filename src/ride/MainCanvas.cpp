@@ -129,14 +129,7 @@ void MainCanvas::beginTimeing() {
 void MainCanvas::cancelTime() { cancelInvoke("changeTime"); }
 
 void MainCanvas::changeTime() {
-  // The texts of the previous step are shown first, so the first step shows 00:00 and 00.
-  show(time, hourPart + ":" + minPart);
-  show(secondText, secondPart);
-  session.tick();
-  secondPart = twoDigits(SecondPart);
-  minPart = twoDigits(session.minuteOfHour());
-  HourPart = session.hours();
-  hourPart = twoDigits(HourPart);
+  HudSession::showThenTick(*this);
   addDetailSportData(totalSecond);
 }
 

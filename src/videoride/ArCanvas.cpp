@@ -74,14 +74,7 @@ void ArCanvas::beginTimeing() {
 void ArCanvas::cancelTime() { cancelInvoke("changeTime"); }
 
 void ArCanvas::changeTime() {
-  // The texts of the previous step are shown first, so the first step shows 00:00 and 00.
-  show(time, hourPart + ":" + minPart);
-  show(secondText, secondPart);
-  session.tick();
-  secondPart = twoDigits(SecondPart);
-  minPart = twoDigits(session.minuteOfHour());
-  HourPart = session.hours();
-  hourPart = twoDigits(HourPart);
+  HudSession::showThenTick(*this);
   addDetailSportData(totalSecond);
 }
 

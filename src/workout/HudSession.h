@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bridge/ConfigP.h"
+#include "bridge/TextFormat.h"
 #include "platform/SceneObject.h"
 #include "platform/Widgets.h"
 #include "workout/RecordRules.h"
@@ -32,6 +33,19 @@ RecordTargets targets(Hud& hud) {
     if (Hud* h = self.get()) h->formatTime(seconds);
   };
   return t;
+}
+
+/// One step of a clock that shows the texts of the step before (so its first step shows 00:00 and 00), then counts
+/// a second in the session and makes the next texts: `hud.hourPart`, `hud.minPart`, `hud.secondPart`, `hud.HourPart`.
+template <class Hud>
+void showThenTick(Hud& hud) {
+  if (rs::Text* t = hud.live.time.get()) t->text = hud.hourPart + ":" + hud.minPart;
+  if (rs::Text* t = hud.live.seconds.get()) t->text = hud.secondPart;
+  hud.session.tick();
+  hud.secondPart = twoDigits(hud.session.SecondPart);
+  hud.minPart = twoDigits(hud.session.minuteOfHour());
+  hud.HourPart = hud.session.hours();
+  hud.hourPart = twoDigits(hud.HourPart);
 }
 
 /// Second `second` of `hud`'s clock as its live values show it: the track's point (heart "0" while its group is
