@@ -34,6 +34,10 @@ nlohmann::json rider(int k) {
   return o;
 }
 
+/// One measured frame. Not inlined, so a profiler run (callgrind --toggle-collect='*rideFrame*') counts the
+/// frames alone, without the room's filling.
+[[gnu::noinline]] void rideFrame(Module& module) { module.frame(); }
+
 void BM_FreeRideFrame(benchmark::State& state) {
   ModuleSettings settings;
   settings.dataDir = (std::filesystem::temp_directory_path() / "ridescene-bench-freeride").string();
@@ -61,7 +65,7 @@ void BM_FreeRideFrame(benchmark::State& state) {
   }
   module.call("AppToScene", "obtainBleData", "21.5,30,2.5,80,120,0,300,0,0,0");
   module.runUntil(module.time() + 3.0);
-  for (auto _ : state) module.frame();
+  for (auto _ : state) rideFrame(module);
   state.counters["riders"] = static_cast<double>(driver.realPlayerBox->childCount());
   state.counters["rank_entries"] = static_cast<double>(driver.RankContent->childCount());
 }

@@ -88,6 +88,14 @@ class WeaponsInFlight {
   std::array<rs::ObjectRef, 10> flights_;
 };
 
+/// One measured frame. Not inlined, so a profiler run (callgrind --toggle-collect='*raceFrame*') counts the
+/// frames alone, without the scene's loading.
+[[gnu::noinline]] void raceFrame(Module& module, WeaponsInFlight& weapons, int& frames) {
+  module.frame();
+  // A weapon's lap lasts seconds: looking for ended ones every 30 frames keeps nearly all ten in flight.
+  if (++frames % 30 == 0) weapons.topUp();
+}
+
 // One frame of a running race at 60 frames a second (five fixed steps in six frames): five karts at 30 to 40
 // units a second, 30 boxes on the track, 10 weapons in flight between the lanes.
 void BM_KartRaceFrame(benchmark::State& state) {
@@ -99,12 +107,8 @@ void BM_KartRaceFrame(benchmark::State& state) {
   while (boxes.boxCount() < 30) boxes.CreateOneProp();
   WeaponsInFlight weapons;
   module.frame();
-  // A weapon's lap lasts seconds: looking for ended ones every 30 frames keeps nearly all ten in flight.
   int frames = 0;
-  for (auto _ : state) {
-    module.frame();
-    if (++frames % 30 == 0) weapons.topUp();
-  }
+  for (auto _ : state) raceFrame(module, weapons, frames);
   state.counters["boxes"] = static_cast<double>(boxes.boxCount());
   state.counters["shapes"] = rs::Physics::world().counters().shapeCount;
 }
