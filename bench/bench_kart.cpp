@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTempDir.h"
 #include "Module.h"
 #include "bridge/ConfigP.h"
 #include "kart/CarMove.h"
@@ -29,9 +30,9 @@ namespace {
 
 constexpr double kCountdown = 5.0;
 
-ModuleSettings benchSettings(const char* folder) {
+ModuleSettings benchSettings(const std::filesystem::path& folder) {
   ModuleSettings settings;
-  settings.dataDir = (std::filesystem::temp_directory_path() / folder).string();
+  settings.dataDir = folder.string();
   settings.resourceDir = RIDESCENE_SOURCE_ROOT "/data";
   // No service answers here: the record stays in the store, as an offline race's does.
   settings.apiBaseUrl = "http://127.0.0.1:9/pedalix/new/api";
@@ -99,7 +100,8 @@ class WeaponsInFlight {
 // One frame of a running race at 60 frames a second (five fixed steps in six frames): five karts at 30 to 40
 // units a second, 30 boxes on the track, 10 weapons in flight between the lanes.
 void BM_KartRaceFrame(benchmark::State& state) {
-  Module module(benchSettings("ridescene-bench-kart-frame"));
+  const BenchTempDir folder;
+  Module module(benchSettings(folder.path()));
   openRace(module, 0);
   module.call("AppToScene", "obtainBleData", reading(1, 35.0));
   module.frame();
@@ -112,7 +114,9 @@ void BM_KartRaceFrame(benchmark::State& state) {
   state.counters["boxes"] = static_cast<double>(boxes.boxCount());
   state.counters["shapes"] = rs::Physics::world().counters().shapeCount;
 }
-BENCHMARK(BM_KartRaceFrame)->Unit(benchmark::kMicrosecond);
+// A fixed number of frames: the race moves on from frame to frame (weapons fly, boxes are taken and placed again),
+// so every run measures the same stretch of it.
+BENCHMARK(BM_KartRaceFrame)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 /// A closed loop of `n` points (the first repeated at the end) with a wavy radius and gentle hills.
 std::vector<glm::vec3> wavyLoop(int n) {
@@ -160,9 +164,12 @@ void BM_WholeRace(benchmark::State& state) {
   const int track = static_cast<int>(state.range(0));
   double moduleSeconds = 0.0, wallSeconds = 0.0, cpuSeconds = 0.0;
   for (auto _ : state) {
+    // Each race in a module of its own with an empty store, as a user's race is: the records the earlier ones
+    // kept do not pile up.
+    const BenchTempDir folder;
     const auto wallStart = std::chrono::steady_clock::now();
     const std::clock_t cpuStart = std::clock();
-    Module module(benchSettings("ridescene-bench-kart-race"));
+    Module module(benchSettings(folder.path()));
     const double start = module.time();
     openRace(module, track);
     const double begin = module.time();

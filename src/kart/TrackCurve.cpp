@@ -43,7 +43,10 @@ bool TrackCurve::measure() {
     lengths.push_back(length);
   }
   stretchStarts.clear();
+  sides.clear();
   if (!drivable()) return true;
+  sides.reserve(samples.size() - 1);
+  for (std::size_t i = 1; i < samples.size(); ++i) sides.push_back(unitSide(samples[i - 1], samples[i]));
   stretchStarts.resize(samples.size());
   const float stretch = stretchLength();
   std::size_t segment = 0;
@@ -99,10 +102,14 @@ glm::vec3 TrackCurve::pointAt(float len, float offset) const {
   // Two samples in one place make a segment without length: its start stands for it.
   const float f = span > 0.0f ? std::clamp((len - lengths[k]) / span, 0.0f, 1.0f) : 0.0f;
   glm::vec3 point = from + (to - from) * f;
-  if (offset != 0.0f) {
-    const glm::vec3 side = glm::cross(to - from, glm::vec3(0.0f, 1.0f, 0.0f));
-    const float sideLength = glm::length(side);
-    if (sideLength > kTiny) point += side / sideLength * offset;
-  }
+  if (offset == 0.0f) return point;
+  const glm::vec3 side = k < sides.size() ? sides[k] : unitSide(from, to);
+  if (side != glm::vec3(0.0f)) point += side * offset;
   return point;
+}
+
+glm::vec3 TrackCurve::unitSide(const glm::vec3& from, const glm::vec3& to) {
+  const glm::vec3 side = glm::cross(to - from, glm::vec3(0.0f, 1.0f, 0.0f));
+  const float sideLength = glm::length(side);
+  return sideLength > kTiny ? side / sideLength : glm::vec3(0.0f);
 }

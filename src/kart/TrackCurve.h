@@ -17,6 +17,9 @@ struct TrackCurve {
   /// For the search: the track cut into as many equal stretches as it has samples, and for each the segment that
   /// holds its start. Made by `measure`; without it the search runs over the whole track.
   std::vector<std::uint32_t> stretchStarts;
+  /// For each segment, the unit vector to the left of its direction of travel (zero for a vertical or empty one).
+  /// Made by `measure`; without it each look-up works its segment's out.
+  std::vector<glm::vec3> sides;
 
   /// Samples per control point of the closed list.
   static constexpr int kSamplesPerPoint = 100;
@@ -44,6 +47,9 @@ struct TrackCurve {
   std::size_t segmentAt(float len) const;
 
  private:
+  /// The unit vector to the left of travel from `from` to `to`, in the ground plane; zero when the two are one
+  /// above the other.
+  static glm::vec3 unitSide(const glm::vec3& from, const glm::vec3& to);
   /// The bisection between samples `lo` (at or before `len`) and `hi` (past it, or the last sample).
   std::size_t bisect(float len, std::size_t lo, std::size_t hi) const;
   float stretchLength() const { return length / static_cast<float>(stretchStarts.size()); }

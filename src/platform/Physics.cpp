@@ -18,15 +18,16 @@ namespace {
 
 // World poses of objects, each worked out once from its parent's and kept until `clear`. The sync of a pass reads
 // them many times (a body and its colliders, siblings under one parent) while nothing moves an object, so a pass
-// walks each chain of parents once. Every value is computed as SceneObject's own functions compute it, bit for bit.
+// walks each chain of parents once. Every value is computed as SceneObject's own functions compute it, with the same
+// shortcut for parents that place nothing; the matrix, which most colliders never need, is made on first request.
 class PoseCache {
  public:
   struct Pose {
-    glm::mat4 localToWorld{1.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 position{0.0f};
     glm::vec3 scale{1.0f};  // the product of the chain's scales, axis by axis, each taken without its sign
     bool activeInHierarchy = true;
+    bool placesNothing = true;  // the object and every parent sit at the origin, unturned and unscaled
   };
 
   // Forgets every pose: objects may have moved since.
@@ -45,33 +46,50 @@ class PoseCache {
     return fill(object);
   }
 
+  // The local-to-world matrix of `object`, whose pose was looked up since `clear`.
+  glm::mat4 localToWorld(const SceneObject& object) {
+    Slot& slot = *find(object);
+    if (slot.matrixMade) return slot.matrix;
+    const SceneObject* parent = object.parent();
+    slot.matrix = parent && !find(*parent)->pose.placesNothing ? localToWorld(*parent) * object.localMatrix()
+                                                              : object.localMatrix();
+    slot.matrixMade = true;
+    return slot.matrix;
+  }
+
  private:
   static constexpr std::size_t kFirstCapacity = 64;  // a power of two: 2^(64 − shift_)
   struct Slot {
     const SceneObject* object = nullptr;
     std::uint64_t generation = 0;  // a slot of an earlier generation is empty
     Pose pose;
+    bool matrixMade = false;
+    glm::mat4 matrix{1.0f};
   };
+
+  static bool sitsAtOrigin(const SceneObject& object) {
+    return object.localPosition == glm::vec3(0.0f) && object.localRotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) &&
+           object.localScale == glm::vec3(1.0f);
+  }
 
   // The pose of `object`, made from its parent's, which is made first when missing; the table has room for both.
   const Pose& fill(const SceneObject& object) {
     if (const Slot* slot = find(object)) return slot->pose;
     const SceneObject* parent = object.parent();
     const Pose* up = parent ? &fill(*parent) : nullptr;
-    Pose& pose = claim(object).pose;
-    if (!up) {
-      pose.localToWorld = object.localMatrix();
+    Slot& slot = claim(object);
+    Pose& pose = slot.pose;
+    pose.activeInHierarchy = (!up || up->activeInHierarchy) && object.activeSelf();
+    pose.scale = up ? up->scale * glm::abs(object.localScale) : glm::abs(object.localScale);
+    if (!up || up->placesNothing) {
       pose.rotation = object.localRotation;
       pose.position = object.localPosition;
-      pose.scale = glm::abs(object.localScale);
-      pose.activeInHierarchy = object.activeSelf();
+      pose.placesNothing = sitsAtOrigin(object);
       return pose;
     }
-    pose.localToWorld = up->localToWorld * object.localMatrix();
     pose.rotation = up->rotation * object.localRotation;
-    pose.position = glm::vec3(up->localToWorld * glm::vec4(object.localPosition, 1.0f));
-    pose.scale = up->scale * glm::abs(object.localScale);
-    pose.activeInHierarchy = up->activeInHierarchy && object.activeSelf();
+    pose.position = glm::vec3(localToWorld(*parent) * glm::vec4(object.localPosition, 1.0f));
+    pose.placesNothing = false;
     return pose;
   }
 
@@ -81,9 +99,9 @@ class PoseCache {
     return static_cast<std::size_t>((bits * 0x9e3779b97f4a7c15ull) >> shift_);
   }
 
-  const Slot* find(const SceneObject& object) const {
+  Slot* find(const SceneObject& object) {
     for (std::size_t i = home(object);; i = (i + 1) & (slots_.size() - 1)) {
-      const Slot& slot = slots_[i];
+      Slot& slot = slots_[i];
       if (slot.generation != generation_) return nullptr;
       if (slot.object == &object) return &slot;
     }
@@ -95,6 +113,7 @@ class PoseCache {
     while (slots_[i].generation == generation_) i = (i + 1) & (slots_.size() - 1);
     slots_[i].object = &object;
     slots_[i].generation = generation_;
+    slots_[i].matrixMade = false;
     ++used_;
     return slots_[i];
   }
@@ -105,7 +124,12 @@ class PoseCache {
     --shift_;
     used_ = 0;
     for (const Slot& slot : old)
-      if (slot.generation == generation_) claim(*slot.object).pose = slot.pose;
+      if (slot.generation == generation_) {
+        Slot& moved = claim(*slot.object);
+        moved.pose = slot.pose;
+        moved.matrixMade = slot.matrixMade;
+        moved.matrix = slot.matrix;
+      }
   }
 
   std::vector<Slot> slots_ = std::vector<Slot>(kFirstCapacity);
@@ -267,14 +291,13 @@ struct PhysicsLink {
       bodyRotation = bodyPose.rotation;
     }
     const PoseCache::Pose& pose = poses.of(object);
-    const glm::mat4& m = pose.localToWorld;
-    const glm::vec3 position(m[3]);
+    const glm::vec3 position = pose.position;
     const glm::quat rotation = pose.rotation;
     // The shape is given in its body's space: the pose of the rigid body's object, or of its own.
     const BodyId body = rb ? rb->body_ : ownBodyOf(world, c, position, rotation);
     Collider::ShapeSource source{pose.scale, c.center, c.size, c.radius, c.shape, bodyElsewhere};
     if (bodyElsewhere) {
-      source.worldCenter = glm::vec3(m * glm::vec4(c.center, 1.0f));
+      source.worldCenter = glm::vec3(poses.localToWorld(object) * glm::vec4(c.center, 1.0f));
       source.rotation = rotation;
       source.bodyPosition = bodyPosition;
       source.bodyRotation = bodyRotation;

@@ -582,7 +582,9 @@ void PhysicsWorld::place(std::uint32_t shapeSlot, PlacedShape& p) const {
   p.dynamic = b.type == BodyType::Dynamic;
   if (p.box) {
     p.center = b.position + b.rotation * s.box.center;
-    p.axes = glm::mat3_cast(glm::normalize(b.rotation * s.box.rotation));
+    // Most boxes sit unturned on their body: the product would only give the body's turn back.
+    const bool unturned = s.box.rotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    p.axes = glm::mat3_cast(glm::normalize(unturned ? b.rotation : b.rotation * s.box.rotation));
     p.half = glm::abs(s.box.halfExtents);
     for (int k = 0; k < 3; ++k)
       p.extent[k] = std::abs(p.axes[0][k]) * p.half.x + std::abs(p.axes[1][k]) * p.half.y +
