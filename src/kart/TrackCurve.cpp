@@ -91,11 +91,13 @@ glm::vec3 TrackCurve::pointAt(float len, float offset) const {
   // Subtracting the length while the distance is above it, in one exact step: a remainder of 0 is a whole number
   // of laps, which the subtraction leaves at the length itself.
   if (len > length) {
-    len = std::fmod(len, length);
+    // Within the second lap the subtraction is exact (the two differ by at most a factor of two) and so equals the
+    // remainder, which costs far more.
+    len = len <= 2.0f * length ? len - length : std::fmod(len, length);
     if (len == 0.0f) len = length;
   }
   const std::size_t k = segmentAt(len);
-  const std::size_t j = (k + 1) % samples.size();
+  const std::size_t j = k + 1 < samples.size() ? k + 1 : 0;
   const glm::vec3& from = samples[k];
   const glm::vec3& to = samples[j];
   const float span = lengths[j] - lengths[k];

@@ -1,7 +1,6 @@
 // Equality to the bit, for values that are worked out again only when what they are made from changed.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -13,13 +12,17 @@ namespace rs {
 template <class T>
 inline bool bitEqual(const T& a, const T& b) {
   static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(std::uint32_t) == 0);
-  // Word by word without branches, which the compiler keeps inline: a call to memcmp costs more than the
+  // Word by word without branches, which the compiler keeps to a few loads: a call to memcmp costs more than the
   // comparison of a few words.
-  std::array<std::uint32_t, sizeof(T) / sizeof(std::uint32_t)> x, y;
-  std::memcpy(x.data(), &a, sizeof(T));
-  std::memcpy(y.data(), &b, sizeof(T));
+  const auto* pa = reinterpret_cast<const unsigned char*>(&a);
+  const auto* pb = reinterpret_cast<const unsigned char*>(&b);
   std::uint32_t differ = 0;
-  for (std::size_t i = 0; i < x.size(); ++i) differ |= x[i] ^ y[i];
+  for (std::size_t at = 0; at < sizeof(T); at += sizeof(std::uint32_t)) {
+    std::uint32_t x, y;
+    std::memcpy(&x, pa + at, sizeof x);
+    std::memcpy(&y, pb + at, sizeof y);
+    differ |= x ^ y;
+  }
   return differ == 0;
 }
 

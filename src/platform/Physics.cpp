@@ -43,7 +43,7 @@ class PoseCache {
     std::size_t chain = 0;
     for (const SceneObject* o = &object; o; o = o->parent()) ++chain;
     while (2 * (used_ + chain) > slots_.size()) grow();
-    return fill(object);
+    return make(object);
   }
 
   // The local-to-world matrix of `object`, whose pose was looked up since `clear`.
@@ -72,9 +72,14 @@ class PoseCache {
            object.localScale == glm::vec3(1.0f);
   }
 
-  // The pose of `object`, made from its parent's, which is made first when missing; the table has room for both.
+  // The pose of `object`, made when missing; the table has room for it and its parents.
   const Pose& fill(const SceneObject& object) {
     if (const Slot* slot = find(object)) return slot->pose;
+    return make(object);
+  }
+
+  // The pose of `object`, which has none yet, made from its parent's (made first when missing).
+  const Pose& make(const SceneObject& object) {
     const SceneObject* parent = object.parent();
     const Pose* up = parent ? &fill(*parent) : nullptr;
     Slot& slot = claim(object);
@@ -304,12 +309,15 @@ struct PhysicsLink {
     }
     const bool remade = !c.made_ || !sameSource(source, c.source_);
     if (remade) makeShape(c, source);
-    ShapeDef def = defaultShapeDef();
-    def.isSensor = c.isTrigger;
-    def.enabled = c.enabled && pose.activeInHierarchy && !object.isDestroyed();
-    const bool unchanged = !remade && body == c.sentBody_ && def.isSensor == c.sentDef_.isSensor &&
-                           def.enabled == c.sentDef_.enabled && world.isValid(c.shape_);
-    if (!unchanged) sendShape(world, c, body, def);
+    const bool enabled = c.enabled && pose.activeInHierarchy && !object.isDestroyed();
+    const bool unchanged = !remade && body == c.sentBody_ && c.isTrigger == c.sentDef_.isSensor &&
+                           enabled == c.sentDef_.enabled && world.isValid(c.shape_);
+    if (!unchanged) {
+      ShapeDef def = defaultShapeDef();
+      def.isSensor = c.isTrigger;
+      def.enabled = enabled;
+      sendShape(world, c, body, def);
+    }
     if (body != c.ownBody_ && !c.ownBody_.isNull()) {
       world.destroyBody(c.ownBody_);  // it has a rigid body now
       c.ownBody_ = {};
@@ -317,10 +325,12 @@ struct PhysicsLink {
   }
 
   static bool sameSource(const Collider::ShapeSource& a, const Collider::ShapeSource& b) {
-    return bitEqual(a.scale, b.scale) && bitEqual(a.center, b.center) && bitEqual(a.size, b.size) &&
-           bitEqual(a.radius, b.radius) && a.shape == b.shape && a.bodyElsewhere == b.bodyElsewhere &&
-           bitEqual(a.worldCenter, b.worldCenter) && bitEqual(a.rotation, b.rotation) &&
-           bitEqual(a.bodyPosition, b.bodyPosition) && bitEqual(a.bodyRotation, b.bodyRotation);
+    if (!bitEqual(a.scale, b.scale) || !bitEqual(a.center, b.center) || !bitEqual(a.size, b.size) ||
+        !bitEqual(a.radius, b.radius) || a.shape != b.shape || a.bodyElsewhere != b.bodyElsewhere)
+      return false;
+    // The poses count only for a body elsewhere; otherwise both hold their defaults.
+    return !a.bodyElsewhere || (bitEqual(a.worldCenter, b.worldCenter) && bitEqual(a.rotation, b.rotation) &&
+                                bitEqual(a.bodyPosition, b.bodyPosition) && bitEqual(a.bodyRotation, b.bodyRotation));
   }
 
   // The volume in its body's space, scaled as its object is. A body at the object's own pose (its rigid body, or

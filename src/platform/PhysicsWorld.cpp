@@ -601,12 +601,15 @@ void PhysicsWorld::place(std::uint32_t shapeSlot, PlacedShape& p) const {
 }
 
 void PhysicsWorld::placeAll(bool solidOnly) {
-  placed_.clear();
+  // The entries of the last call are written over (`place` sets every field), not made anew.
+  std::size_t count = 0;
   for (std::uint32_t slot : shapeOrder_) {
     const Shape& s = shapes_[slot];
     if (!takesPart(s) || (solidOnly && s.sensor)) continue;
-    place(slot, placed_.emplace_back());
+    if (count == placed_.size()) placed_.emplace_back();
+    place(slot, placed_[count++]);
   }
+  placed_.resize(count);
 }
 
 // ---- the step ----
