@@ -261,9 +261,10 @@ struct PhysicsLink {
     if (type == BodyType::Static) return;
     // A kinematic body that followed its object, or stood still, has nothing to give back: leaving the object's
     // transform untouched keeps it exact.
-    const bool stillKinematic =
-        world.linearVelocity(rb.body_) == glm::vec3(0.0f) && world.angularVelocity(rb.body_) == 0.0f;
-    if (type == BodyType::Kinematic && (rb.followed_ || stillKinematic)) return;
+    if (type == BodyType::Kinematic &&
+        (rb.followed_ ||
+         (world.linearVelocity(rb.body_) == glm::vec3(0.0f) && world.angularVelocity(rb.body_) == 0.0f)))
+      return;
     SceneObject& object = rb.object();
     object.setPosition(world.position(rb.body_));
     object.setRotation(world.rotation(rb.body_));

@@ -279,28 +279,9 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 // ---- handles ----
 
-namespace {
-
-// The slot an id names, when it is of this world and its slot still holds that generation: constant time.
-template <class Slot, class Id>
-const Slot* liveSlot(const std::vector<Slot>& slots, Id id, std::uint32_t world) {
-  if (id.world != world || id.index1 == 0 || id.index1 > slots.size()) return nullptr;
-  const Slot& s = slots[id.index1 - 1];
-  return s.alive && s.generation == id.generation ? &s : nullptr;
-}
-
-}  // namespace
-
-PhysicsWorld::Body* PhysicsWorld::body(BodyId id) { return const_cast<Body*>(liveSlot(bodies_, id, serial_)); }
-const PhysicsWorld::Body* PhysicsWorld::body(BodyId id) const { return liveSlot(bodies_, id, serial_); }
-PhysicsWorld::Shape* PhysicsWorld::shape(ShapeId id) { return const_cast<Shape*>(liveSlot(shapes_, id, serial_)); }
-const PhysicsWorld::Shape* PhysicsWorld::shape(ShapeId id) const { return liveSlot(shapes_, id, serial_); }
-
 BodyId PhysicsWorld::bodyIdOf(std::uint32_t slot) const { return {slot + 1, serial_, bodies_[slot].generation}; }
 ShapeId PhysicsWorld::shapeIdOf(std::uint32_t slot) const { return {slot + 1, serial_, shapes_[slot].generation}; }
 
-bool PhysicsWorld::isValid(BodyId id) const { return body(id) != nullptr; }
-bool PhysicsWorld::isValid(ShapeId id) const { return shape(id) != nullptr; }
 
 // ---- bodies ----
 
@@ -370,16 +351,6 @@ void PhysicsWorld::setTransform(BodyId id, const glm::vec3& position, const glm:
   b->rotation = rotation;
   b->hasTarget = false;
   forgetMotionOf(id.index1 - 1);
-}
-
-bool PhysicsWorld::setTargetTransform(BodyId id, const glm::vec3& position, const glm::quat& rotation) {
-  Body* b = body(id);
-  if (!b) return false;
-  if (b->type == BodyType::Dynamic) return true;
-  b->hasTarget = true;
-  b->targetPosition = position;
-  b->targetRotation = rotation;
-  return true;
 }
 
 glm::vec3 PhysicsWorld::linearVelocity(BodyId id) const {

@@ -324,6 +324,35 @@ class PhysicsWorld {
   std::vector<Bounds> bounds_;
   std::vector<IndexPair> meeting_;
   std::vector<PairKey> overlapping_;
+
+  // The slot an id names, when it is of this world and its slot still holds that generation: constant time.
+  template <class Slot, class Id>
+  static const Slot* liveSlot(const std::vector<Slot>& slots, Id id, std::uint32_t world) {
+    if (id.world != world || id.index1 == 0 || id.index1 > slots.size()) return nullptr;
+    const Slot& s = slots[id.index1 - 1];
+    return s.alive && s.generation == id.generation ? &s : nullptr;
+  }
 };
+
+// Inline: the handle checks and the move to a target run for every body and shape of every step.
+
+inline PhysicsWorld::Body* PhysicsWorld::body(BodyId id) { return const_cast<Body*>(liveSlot(bodies_, id, serial_)); }
+inline const PhysicsWorld::Body* PhysicsWorld::body(BodyId id) const { return liveSlot(bodies_, id, serial_); }
+inline PhysicsWorld::Shape* PhysicsWorld::shape(ShapeId id) {
+  return const_cast<Shape*>(liveSlot(shapes_, id, serial_));
+}
+inline const PhysicsWorld::Shape* PhysicsWorld::shape(ShapeId id) const { return liveSlot(shapes_, id, serial_); }
+inline bool PhysicsWorld::isValid(BodyId id) const { return body(id) != nullptr; }
+inline bool PhysicsWorld::isValid(ShapeId id) const { return shape(id) != nullptr; }
+
+inline bool PhysicsWorld::setTargetTransform(BodyId id, const glm::vec3& position, const glm::quat& rotation) {
+  Body* b = body(id);
+  if (!b) return false;
+  if (b->type == BodyType::Dynamic) return true;
+  b->hasTarget = true;
+  b->targetPosition = position;
+  b->targetRotation = rotation;
+  return true;
+}
 
 }  // namespace rs
