@@ -89,8 +89,8 @@ double coordinate(const xmlNode* point, std::size_t index, const char* attribute
   return *value;
 }
 
-TrackPoint readPoint(const xmlNode* node, std::size_t index, const xmlNs* ns) {
-  TrackPoint p;
+GpxPoint readPoint(const xmlNode* node, std::size_t index, const xmlNs* ns) {
+  GpxPoint p;
   p.latitude = coordinate(node, index, "lat", "latitude", 90.0);
   p.longitude = coordinate(node, index, "lon", "longitude", 180.0);
   p.line = static_cast<int>(xmlGetLineNo(node));
@@ -151,13 +151,13 @@ glm::dvec3 earthCentred(double latitude, double longitude) {
 
 /// East and north of `p` on the plane tangent at `origin`, metres; y is the elevation as recorded.
 struct Plane {
-  explicit Plane(const TrackPoint& origin)
+  explicit Plane(const GpxPoint& origin)
       : centre(earthCentred(origin.latitude, origin.longitude)),
         sinPhi(std::sin(origin.latitude * kPi / 180.0)),
         cosPhi(std::cos(origin.latitude * kPi / 180.0)),
         sinLambda(std::sin(origin.longitude * kPi / 180.0)),
         cosLambda(std::cos(origin.longitude * kPi / 180.0)) {}
-  glm::dvec3 place(const TrackPoint& p, double elevation) const {
+  glm::dvec3 place(const GpxPoint& p, double elevation) const {
     const glm::dvec3 d = earthCentred(p.latitude, p.longitude) - centre;
     const double east = -sinLambda * d.x + cosLambda * d.y;
     const double north = -sinPhi * cosLambda * d.x - sinPhi * sinLambda * d.y + cosPhi * d.z;
@@ -168,12 +168,12 @@ struct Plane {
 };
 
 // Each point's elevation: its own, else the one before it, else the first recorded; 0 for a track without any.
-std::vector<double> elevationsOf(const std::vector<TrackPoint>& points) {
-  const auto first = std::find_if(points.begin(), points.end(), [](const TrackPoint& p) { return p.elevation; });
+std::vector<double> elevationsOf(const std::vector<GpxPoint>& points) {
+  const auto first = std::find_if(points.begin(), points.end(), [](const GpxPoint& p) { return p.elevation; });
   double last = first == points.end() ? 0.0 : *first->elevation;
   std::vector<double> out;
   out.reserve(points.size());
-  for (const TrackPoint& p : points) {
+  for (const GpxPoint& p : points) {
     if (p.elevation) last = *p.elevation;
     out.push_back(last);
   }
@@ -181,12 +181,12 @@ std::vector<double> elevationsOf(const std::vector<TrackPoint>& points) {
 }
 
 struct Kept {
-  std::vector<TrackPoint> points;
+  std::vector<GpxPoint> points;
   std::vector<double> elevations;
   std::vector<double> along;  // metres from the first kept point
 };
 
-Kept dropRepeats(const std::vector<TrackPoint>& points, std::size_t& repeats) {
+Kept dropRepeats(const std::vector<GpxPoint>& points, std::size_t& repeats) {
   const std::vector<double> heights = elevationsOf(points);
   const Plane plane(points.front());
   Kept kept;
@@ -225,7 +225,7 @@ void cut(Kept& kept, const RouteOptions& options) {
   kept = std::move(part);
 }
 
-bool usableTimes(const std::vector<TrackPoint>& points) {
+bool usableTimes(const std::vector<GpxPoint>& points) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (!points[i].time) return false;
     if (i > 0 && *points[i].time < *points[i - 1].time) return false;
@@ -234,7 +234,7 @@ bool usableTimes(const std::vector<TrackPoint>& points) {
 }
 
 // Each point's speed: the distance ridden within the window around its time over the time that took.
-std::vector<double> speedsFromTimes(const std::vector<TrackPoint>& points, const std::vector<double>& along) {
+std::vector<double> speedsFromTimes(const std::vector<GpxPoint>& points, const std::vector<double>& along) {
   std::vector<double> speeds(points.size(), 0.0);
   std::size_t low = 0;
   std::size_t high = 0;

@@ -17,7 +17,7 @@ class GpxError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct TrackPoint {
+struct GpxPoint {
   double latitude = 0.0;   ///< degrees, −90 … 90
   double longitude = 0.0;  ///< degrees, −180 … 180
   std::optional<double> elevation;  ///< metres
@@ -27,7 +27,7 @@ struct TrackPoint {
 
 struct GpxTrack {
   std::string name;  ///< of the first track (or route, or the file's metadata); may be empty
-  std::vector<TrackPoint> points;
+  std::vector<GpxPoint> points;
 };
 
 /// A route as the table holds it.
