@@ -76,10 +76,12 @@ std::size_t TrackCurve::segmentAt(float len) const {
 }
 
 std::size_t TrackCurve::bisect(float len, std::size_t lo, std::size_t hi) const {
+  // Without a branch on the comparison, which a look-up cannot predict.
   while (hi - lo > 1) {
     const std::size_t mid = (lo + hi) / 2;
-    if (len >= lengths[mid]) lo = mid;
-    else hi = mid;
+    const bool right = len >= lengths[mid];
+    lo = right ? mid : lo;
+    hi = right ? hi : mid;
   }
   return lo;
 }
