@@ -90,7 +90,7 @@ bool RoomClient::connect() {
   }
   const std::uint64_t connection = connectionId_;
   RoomTransport::Events events;
-  events.text = [this, connection](std::string frame) { frameArrived(connection, std::move(frame)); };
+  events.text = [this, connection](std::string_view frame) { frameArrived(connection, frame); };
   events.binary = [this, connection](std::size_t bytes) { binaryArrived(connection, bytes); };
   events.ended = [this, connection](const std::string& why) { linkEnded(connection, why); };
   armTimer(options_.handshakeTimeoutSeconds,
@@ -150,7 +150,7 @@ void RoomClient::endLink(bool leaveFirst) {
   link_.reset();
 }
 
-void RoomClient::frameArrived(std::uint64_t connection, std::string frame) {
+void RoomClient::frameArrived(std::uint64_t connection, std::string_view frame) {
   if (connection != connectionId_) return;
   if (frame.size() > handshake_.maxPayload) {
     badInput("frame of " + std::to_string(frame.size()) + " bytes over the payload limit of " +

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -113,7 +114,7 @@ class RoomClient {
  private:
   struct Timer;
 
-  void frameArrived(std::uint64_t connection, std::string frame);
+  void frameArrived(std::uint64_t connection, std::string_view frame);
   void binaryArrived(std::uint64_t connection, std::size_t bytes);
   void linkEnded(std::uint64_t connection, const std::string& why);
   void handlePacket(RoomPacket& packet);

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <utility>
 
+#include "platform/RoomPacketJson.h"
+
 namespace rs {
 namespace {
 
@@ -39,7 +41,7 @@ std::optional<std::uint64_t> timerMilliseconds(const nlohmann::json& value) {
 }
 
 RoomPacket decodeOpen(std::string_view text) {
-  const nlohmann::json open = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json open = parseRoomJson(text);
   if (!open.is_object()) return malformed("open packet is not a JSON object");
   const auto sid = open.find("sid");
   if (sid == open.end() || !sid->is_string() || sid->get_ref<const std::string&>().empty()) {
@@ -74,7 +76,7 @@ RoomPacket decodeSocketIoPayload(int type, std::string_view payloadText) {
   nlohmann::json payload;
   const bool present = !payloadText.empty();
   if (present) {
-    payload = nlohmann::json::parse(payloadText, nullptr, false);
+    payload = parseRoomJson(payloadText);
     if (payload.is_discarded()) return malformed("payload is not JSON");
   }
   switch (type) {
@@ -91,7 +93,7 @@ RoomPacket decodeSocketIoPayload(int type, std::string_view payloadText) {
       if (!payload.is_array() || payload.empty()) return malformed("EVENT without a non-empty array");
       if (!payload.front().is_string()) return malformed("EVENT whose first element is not a name");
       RoomPacket p = ofKind(RoomPacket::Kind::Event);
-      p.event = payload.front().get<std::string>();
+      p.event = std::move(payload.front().get_ref<std::string&>());
       if (reservedEvent(p.event)) return malformed("EVENT named \"" + p.event + "\", which only the client raises");
       payload.erase(payload.begin());
       p.args = std::move(payload);

@@ -12,7 +12,6 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/buffered_read_stream.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/http/field.hpp>
@@ -49,8 +48,10 @@ using ErrorCode = beast::error_code;
 // The WebSocket reads its frames 1536 bytes at a time; under it, plain sockets are read in blocks of
 // kReadBlockBytes, a system call per block rather than per few events. TLS reads whole records already.
 constexpr std::size_t kReadBlockBytes = 64u << 10;
-using PlainStream = websocket::stream<beast::buffered_read_stream<tcp::socket, beast::flat_buffer>>;
-using TlsStream = websocket::stream<net::ssl::stream<tcp::socket>>;
+// The socket names the I/O context's own executor rather than a type-erased one, which every read would copy.
+using Socket = net::basic_stream_socket<tcp, net::io_context::executor_type>;
+using PlainStream = websocket::stream<beast::buffered_read_stream<Socket, beast::flat_buffer>>;
+using TlsStream = websocket::stream<net::ssl::stream<Socket>>;
 
 std::string readFailure(const ErrorCode& ec, std::size_t maxFrameBytes, const websocket::close_reason& reason) {
   if (ec == websocket::error::closed) {
@@ -211,9 +212,9 @@ class WebSocketLink final : public RoomTransport, public std::enable_shared_from
     if (stopped()) return;
     if (ec) return fail(readFailure(ec, options_.maxFrameBytes, ws_.reason()));
     if (ws_.got_text()) {
-      std::string frame = beast::buffers_to_string(buffer_.data());
+      const auto data = buffer_.cdata();
+      if (events_.text) events_.text(std::string_view(static_cast<const char*>(data.data()), data.size()));
       buffer_.consume(buffer_.size());
-      if (events_.text) events_.text(std::move(frame));
     } else {
       const std::size_t bytes = buffer_.size();
       buffer_.consume(bytes);

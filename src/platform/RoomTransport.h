@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/RoomPacket.h"
 
@@ -32,7 +33,7 @@ class RoomTransport {
   /// thread), never from inside a call on the transport.
   struct Events {
     std::function<void()> opened;                      ///< the WebSocket handshake is done
-    std::function<void(std::string frame)> text;       ///< one text frame, in arrival order
+    std::function<void(std::string_view frame)> text;  ///< one text frame, in arrival order; viewed for the call only
     std::function<void(std::size_t bytes)> binary;     ///< a binary frame of that size arrived (and was dropped)
     std::function<void(const std::string& why)> ended; ///< the link ended by itself: failure or the server's close
   };
