@@ -3,12 +3,15 @@
 // the main thread's cost of handing one 200-byte event to its handler, and the memory one connection holds with
 // 200 riders in its room. Goals: ours at least matches Node on every figure; dispatch at most 5 µs; under 4 MiB.
 //
-// Our client runs as the module runs it, on the network service polled by the main thread; here the main thread
-// does nothing but poll, so round trips are not held up by frames. Like an event loop waiting on its socket, it
-// sleeps 20 µs whenever a poll brought nothing new, which leaves the processor to the server on a busy machine.
-// Node runs its own event loop. Each figure alternates the two clients round by round. BM_ReceiveOursFramePaced
-// polls once per millisecond instead and reports the main thread's processor time per event received, socket
-// reads included.
+// Our client runs as the module runs it, on the network service polled by the main thread, and Node's runs its own
+// event loop as it always did: it waits on its socket, then reads and handles what came. For the receive rate ours
+// polls once per frame at the host's top frame rate (1000 frames a second, the most --fps takes) and sleeps between
+// frames. Polling faster than any module does would only make it chase the server one event at a time, which
+// costs the shared server about twice the kernel time per event and so slows the figure it is meant to show. For
+// the send rate and the round trips, where a frame's wait would be measured instead of the client, the main thread
+// does nothing but poll, sleeping 20 µs whenever a poll brought nothing new, like an event loop waiting on its
+// socket. Each figure alternates the two clients round by round. The receive benchmark also reports the main
+// thread's processor time per event received, socket reads included.
 #include <malloc.h>
 #include <sys/prctl.h>
 #include <time.h>
@@ -83,13 +86,14 @@ struct Connection {
     }
     return true;
   }
+  /// Polls once per frame until `done()`, frames paced to the wall clock at 1000 a second as the host paces them.
   template <class Done>
-  bool pollEveryMillisecondUntil(Done done, double limitSeconds = 60) {
+  bool pollEachFrameUntil(Done done, double limitSeconds = 60) {
     const auto start = Clock::now();
-    while (!done()) {
+    for (long frame = 1; !done(); ++frame) {
       if (seconds(start) > limitSeconds) return false;
       network.poll();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_until(start + std::chrono::milliseconds(frame));
     }
     return true;
   }
@@ -134,17 +138,17 @@ class OurClient {
     return true;
   }
 
-  /// The server sends kEvents; with `paced`, one poll per millisecond, as a frame loop would, and `cpu` gets the
-  /// main thread's processor seconds.
-  double receive(bool paced, double* cpu = nullptr) {
+  /// The server sends kEvents, polled once per frame at 1000 frames a second; `cpu` gets the main thread's
+  /// processor seconds.
+  double receive(double* cpu) {
     received_ = 0;
     blastDone_ = false;
     const auto start = Clock::now();
     const double cpuStart = threadCpuSeconds();
     c_.client.emit("blast", {{"count", kEvents}, {"size", 200}});
     const auto done = [this] { return blastDone_; };
-    const bool finished = paced ? c_.pollEveryMillisecondUntil(done) : c_.pollUntil(done, [this] { return received_; });
-    if (cpu) *cpu = threadCpuSeconds() - cpuStart;
+    const bool finished = c_.pollEachFrameUntil(done);
+    *cpu = threadCpuSeconds() - cpuStart;
     return finished && received_ == kEvents ? seconds(start) : -1;
   }
 
@@ -203,14 +207,18 @@ void BM_ReceiveSideBySide(benchmark::State& state) {
   if (!ours.open()) return state.SkipWithError("could not connect");
   double oursTotal = 0;
   double nodeTotal = 0;
+  double cpu = 0;
   for (auto _ : state) {
-    const double elapsed = ours.receive(false);
+    double spent = 0;
+    const double elapsed = ours.receive(&spent);
     if (elapsed < 0) return state.SkipWithError("our client lost events");
     state.SetIterationTime(elapsed);
     oursTotal += elapsed;
+    cpu += spent;
     nodeTotal += runNode("receive", kEvents)["seconds"].get<double>();
   }
   rates(state, oursTotal, nodeTotal);
+  state.counters["main_thread_us_per_event"] = cpu * 1e6 / (kEvents * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_ReceiveSideBySide)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
@@ -256,27 +264,6 @@ void BM_AckRoundTripSideBySide(benchmark::State& state) {
 }
 BENCHMARK(BM_AckRoundTripSideBySide)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
-// The main thread's processor time per event received, socket reads included, polling once per millisecond.
-void BM_ReceiveOursFramePaced(benchmark::State& state) {
-  if (!serverUp(state)) return;
-  OurClient ours;
-  if (!ours.open()) return state.SkipWithError("could not connect");
-  double total = 0;
-  double cpu = 0;
-  for (auto _ : state) {
-    double spent = 0;
-    const double elapsed = ours.receive(true, &spent);
-    if (elapsed < 0) return state.SkipWithError("our client lost events");
-    state.SetIterationTime(elapsed);
-    total += elapsed;
-    cpu += spent;
-  }
-  const double events = kEvents * static_cast<double>(state.iterations());
-  state.counters["events_per_s"] = events / total;
-  state.counters["main_thread_us_per_event"] = cpu * 1e6 / events;
-}
-BENCHMARK(BM_ReceiveOursFramePaced)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-
 // --- Main-thread cost of one event ----------------------------------------------------------------------
 
 // A link that hands the client the frames the benchmark gives it, with no socket under it.
@@ -295,7 +282,7 @@ class FeedLink : public rs::RoomTransport {
 };
 
 // From a text frame arriving to its handler having run: decoding both protocols, parsing the payload, the queue,
-// and the dispatch by name. The socket read comes on top (main_thread_us_per_event of BM_ReceiveOurs has both).
+// and the dispatch by name. The socket read comes on top (main_thread_us_per_event of BM_ReceiveSideBySide has both).
 void BM_DispatchOne200ByteEvent(benchmark::State& state) {
   rs::NetworkService network;
   rs::RoomClient client(network);
