@@ -90,8 +90,8 @@ class DirectReader {
   bool value(Json& out, int depth) {
     if (p_ == end_) return false;
     switch (*p_) {
-      case '{': return object(out, depth + 1);
-      case '[': return array(out, depth + 1);
+      case '{': return depth < kMaxDepth && object(out, depth + 1);
+      case '[': return depth < kMaxDepth && array(out, depth + 1);
       case '"': {
         out = Json::string_t();
         return string(*out.get_ptr<Json::string_t*>());
@@ -104,16 +104,10 @@ class DirectReader {
   }
 
   bool object(Json& out, int depth) {
-    if (depth > kMaxDepth) return false;
-    ++p_;
     out = Json(Json::value_t::object);
     auto& members = *out.get_ptr<Json::object_t*>();
-    skipSpace();
-    if (at('}')) {
-      ++p_;
-      return true;
-    }
-    while (true) {
+    bool closed = opened('}');
+    while (!closed) {
       std::string key;
       if (!at('"') || !string(key)) return false;
       skipSpace();
@@ -124,38 +118,38 @@ class DirectReader {
       if (!value(member, depth)) return false;
       // As the general parser: a repeated key keeps its last value.
       members.insert_or_assign(std::move(key), std::move(member));
-      skipSpace();
-      if (at('}')) {
-        ++p_;
-        return true;
-      }
-      if (!at(',')) return false;
-      ++p_;
-      skipSpace();
+      if (!separated('}', closed)) return false;
     }
+    return true;
   }
 
   bool array(Json& out, int depth) {
-    if (depth > kMaxDepth) return false;
-    ++p_;
     out = Json(Json::value_t::array);
     auto& items = *out.get_ptr<Json::array_t*>();
+    bool closed = opened(']');
+    while (!closed) {
+      if (!value(items.emplace_back(), depth) || !separated(']', closed)) return false;
+    }
+    return true;
+  }
+
+  // `p_` is on a container's opening bracket: steps over it, and over `close` when the container is empty.
+  bool opened(char close) {
+    ++p_;
     skipSpace();
-    if (at(']')) {
-      ++p_;
-      return true;
-    }
-    while (true) {
-      if (!value(items.emplace_back(), depth)) return false;
-      skipSpace();
-      if (at(']')) {
-        ++p_;
-        return true;
-      }
-      if (!at(',')) return false;
-      ++p_;
-      skipSpace();
-    }
+    if (!at(close)) return false;
+    ++p_;
+    return true;
+  }
+
+  // After a member or an item: a comma before the next one, or `close` (then `closed`); false for anything else.
+  bool separated(char close, bool& closed) {
+    skipSpace();
+    closed = at(close);
+    if (!closed && !at(',')) return false;
+    ++p_;
+    skipSpace();
+    return true;
   }
 
   // `p_` is on the opening quote.
