@@ -1,6 +1,7 @@
 // The room packets' JSON parse against the general parser it stands in for: on every document, well-formed or not,
 // both must give the same verdict and the same value down to each number's type (a signed 0 and an unsigned 0
-// compare equal in nlohmann, so equality alone would let a wrong type through).
+// compare equal in nlohmann, so equality alone would let a wrong type through). The comparison recurses, so the
+// deepest documents here stay a few hundred levels deep.
 #include "platform/RoomPacketJson.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ TEST(RoomPacketJsonTest, GivesTheGeneralParsersValueOrVerdict) {
       "\xEF\xBB\xBF[1]", "\xEF\xBB[1]", "\xEF\xBB\xBF",
       // Nesting up to and past where the general parser takes over.
       std::string(64, '[') + std::string(64, ']'), std::string(65, '[') + std::string(65, ']'),
-      std::string(3000, '[') + std::string(3000, ']'), std::string(3000, '['),
+      std::string(300, '[') + std::string(300, ']'), std::string(300, '['),
   };
   for (const std::string& text : documents) expectAsTheGeneralParser(text);
 }
