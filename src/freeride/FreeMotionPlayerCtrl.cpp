@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "bridge/ConfigP.h"
+#include "platform/BitEqual.h"
 #include "platform/PathFollower.h"
 #include "rooms/RoomFields.h"
 
@@ -25,18 +26,24 @@ void FreeMotionPlayerCtrl::setRiderSpeed(rs::SceneObject& rider, float speed, bo
     if (rs::Animator* model = control->animator.get()) model->setFloat("Speed", speed);
 }
 
+std::optional<glm::quat> FreeMotionPlayerCtrl::halfTurned(const glm::quat& rotation) {
+  // The heading's half angle comes from where the rider faces, without trigonometry.
+  const glm::vec3 facing = rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+  const float level = std::sqrt(facing.x * facing.x + facing.z * facing.z);
+  if (!(level > 1e-6f)) return std::nullopt;
+  const float cosine = facing.z / level;
+  const float halfCos = std::sqrt(std::max(0.0f, (1.0f + cosine) * 0.5f));
+  const float halfSin = std::copysign(std::sqrt(std::max(0.0f, (1.0f - cosine) * 0.5f)), facing.x);
+  // (halfCos, 0, halfSin, 0) turns by the heading; times half a turn about y: (−halfSin, 0, halfCos, 0).
+  return glm::quat(-halfSin, 0.0f, halfCos, 0.0f);
+}
+
 void FreeMotionPlayerCtrl::update() {
   // The follower has just turned the rider along its route; the models of the room face the other way. Level, with
-  // the heading half turned. The heading's half angle comes from where the rider faces, without trigonometry.
-  const glm::vec3 facing = object().rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
-  const float level = std::sqrt(facing.x * facing.x + facing.z * facing.z);
-  if (level > 1e-6f) {
-    const float cosine = facing.z / level;
-    const float halfCos = std::sqrt(std::max(0.0f, (1.0f + cosine) * 0.5f));
-    const float halfSin = std::copysign(std::sqrt(std::max(0.0f, (1.0f - cosine) * 0.5f)), facing.x);
-    // (halfCos, 0, halfSin, 0) turns by the heading; times half a turn about y: (−halfSin, 0, halfCos, 0).
-    object().setRotation(glm::quat(-halfSin, 0.0f, halfCos, 0.0f));
-  }
+  // the heading half turned.
+  const glm::quat rotation = object().rotation();
+  if (!halfTurn_.known || !rs::bitEqual(rotation, halfTurn_.from)) halfTurn_ = {rotation, halfTurned(rotation), true};
+  if (halfTurn_.to) object().setRotation(*halfTurn_.to);
   if (!isNpc) return;
   userSpeed = kNpcSpeed;
   // Set back only when something else changed it: the same values again would change nothing.

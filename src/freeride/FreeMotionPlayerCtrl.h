@@ -3,9 +3,11 @@
 // a rank entry's button shows for a few seconds.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/Animator.h"
@@ -47,4 +49,16 @@ class FreeMotionPlayerCtrl : public rs::Behaviour<FreeMotionPlayerCtrl> {
   void showMeCamera(const std::string& Id);
   /// Hides the rider's camera (the end of a view).
   void hideCamera();
+
+ private:
+  // The level rotation, half turned, for a rider facing as `rotation` does; none when it faces straight up or down.
+  static std::optional<glm::quat> halfTurned(const glm::quat& rotation);
+
+  // The rotation last turned about and what it gave: a rider keeps its heading for a whole segment of its route.
+  struct HalfTurn {
+    glm::quat from{1.0f, 0.0f, 0.0f, 0.0f};
+    std::optional<glm::quat> to;
+    bool known = false;
+  };
+  HalfTurn halfTurn_;
 };

@@ -189,10 +189,13 @@ void Engine::runFixedSteps() {
 void Engine::runUpdates(const std::vector<Component*>& list, void (Component::*phase)(), std::string_view name) {
   // Components added during the phase are beyond `count`; they have not started yet anyway.
   const std::size_t count = list.size();
+  // One scope for the phase, named after each component as its turn comes: a failure is reported as that
+  // component's, and the phase costs one push instead of one per component.
+  LogScope scope({}, name);
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = list[i];
     if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-    LogScope scope(c->typeName(), name);
+    scope.setType(c->typeName());
     try {
       (c->*phase)();
     } catch (const std::exception& e) {

@@ -28,11 +28,6 @@ const char* logKindName(LogKind kind) {
   return "log";
 }
 
-std::vector<Log::Frame>& Log::contextStack() {
-  static std::vector<Frame> stack;
-  return stack;
-}
-
 void Log::info(std::string_view line) { write(line, LogKind::Log); }
 void Log::warning(std::string_view line) { write(line, LogKind::Warning); }
 void Log::assertion(std::string_view line) { write(line, LogKind::Assert); }
@@ -64,26 +59,18 @@ void Log::removeReceiver(int id) { receivers().byId.erase(id); }
 
 void Log::reset() {
   receivers().byId.clear();
-  contextStack().clear();
+  contextStack_.clear();
 }
 
 std::string Log::stackTrace() {
   std::string trace;
-  const auto& stack = contextStack();
-  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+  for (auto it = contextStack_.rbegin(); it != contextStack_.rend(); ++it) {
     trace += it->type;
     trace += '.';
     trace += it->operation;
     trace += '\n';
   }
   return trace;
-}
-
-LogScope::LogScope(std::string_view type, std::string_view operation) {
-  Log::contextStack().push_back({type, operation});
-}
-LogScope::~LogScope() {
-  if (!Log::contextStack().empty()) Log::contextStack().pop_back();
 }
 
 }  // namespace rs

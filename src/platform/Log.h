@@ -41,17 +41,32 @@ class Log {
     std::string_view type;
     std::string_view operation;
   };
-  static std::vector<Frame>& contextStack();
+  // The calls running, outermost first. Constant-initialised, so it is there before any scope opens.
+  static inline std::vector<Frame> contextStack_;
 };
 
 /// Marks a named call as running for the lifetime of the scope, so log lines carry it as their trace.
-/// Both views must outlive the scope (class names and operation names do).
+/// Both views must outlive the scope (class names and operation names do). Opening and closing one is a push and a
+/// pop, cheap enough for every component call of a frame.
 class LogScope {
  public:
-  LogScope(std::string_view type, std::string_view operation);
-  ~LogScope();
+  LogScope(std::string_view type, std::string_view operation) : depth_(Log::contextStack_.size()) {
+    Log::contextStack_.push_back({type, operation});
+  }
+  ~LogScope() {
+    if (!Log::contextStack_.empty()) Log::contextStack_.pop_back();
+  }
   LogScope(const LogScope&) = delete;
   LogScope& operator=(const LogScope&) = delete;
+
+  /// Names the type whose call runs in this scope from now on (one scope for a phase that calls many components in
+  /// turn); `type` must outlive the scope. No effect once the log was reset under it.
+  void setType(std::string_view type) {
+    if (depth_ < Log::contextStack_.size()) Log::contextStack_[depth_].type = type;
+  }
+
+ private:
+  std::size_t depth_;  // where its frame sits in the stack
 };
 
 }  // namespace rs

@@ -25,6 +25,7 @@ void PathFollower::setRoute(std::shared_ptr<const Route> route, int startWaypoin
     startWaypoint = startWaypoint < 0 ? 0 : last;
   }
   route_ = std::move(route);
+  heading_ = {};
   travelled_ = 0.0;
   atEnd_ = false;
   position_ = {static_cast<std::size_t>(startWaypoint), 0.0};
@@ -91,12 +92,24 @@ void PathFollower::advance(double distance) {
 
 void PathFollower::applyPose() {
   SceneObject& self = object();
-  self.setPosition(route_->pointAt(position_));
-  const glm::vec3 direction = route_->directionAt(position_);
-  const glm::vec3 up(0.0f, 1.0f, 0.0f);
+  const glm::vec3 point = route_->pointAt(position_);
+  const std::optional<glm::quat>& heading = headingOn(position_.segment);
   // Straight up or down has no heading: keep the last one.
-  if (glm::length(glm::cross(direction, up)) < 1e-6f) return;
-  self.setRotation(glm::quatLookAtLH(direction, up));
+  if (heading)
+    self.setPositionAndRotation(point, *heading);
+  else
+    self.setPosition(point);
+}
+
+const std::optional<glm::quat>& PathFollower::headingOn(std::size_t segment) {
+  // The heading depends on the segment alone, so it is worked out once each time a segment is entered.
+  if (heading_.known && heading_.segment == segment) return heading_.rotation;
+  const glm::vec3 direction = route_->directionAt({segment, 0.0});
+  const glm::vec3 up(0.0f, 1.0f, 0.0f);
+  heading_ = {segment, true, std::nullopt};
+  const bool vertical = glm::length(glm::cross(direction, up)) < 1e-6f;
+  if (!vertical) heading_.rotation = glm::quatLookAtLH(direction, up);
+  return heading_.rotation;
 }
 
 }  // namespace rs

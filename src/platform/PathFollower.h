@@ -1,7 +1,11 @@
 // Moves its object along a route at a settable speed, facing the way it goes.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/Component.h"
 #include "platform/Route.h"
@@ -41,10 +45,19 @@ class PathFollower : public Component {
   void update() override;
 
  private:
+  // The world rotation that faces along a segment; none where it runs straight up or down.
+  struct SegmentHeading {
+    std::size_t segment = 0;
+    bool known = false;
+    std::optional<glm::quat> rotation;
+  };
+
   void advance(double distance);
   void applyPose();
+  const std::optional<glm::quat>& headingOn(std::size_t segment);
 
   std::shared_ptr<const Route> route_;
+  SegmentHeading heading_;  // of the segment last posed on; the route's geometry never changes
   RoutePosition position_;
   float speed_ = 0.0f;
   double travelled_ = 0.0;

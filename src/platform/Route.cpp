@@ -4,8 +4,17 @@
 
 namespace rs {
 
+namespace {
+
+std::size_t segmentsOf(std::size_t waypoints, bool closed) {
+  if (waypoints < 2) return 0;
+  return closed ? waypoints : waypoints - 1;
+}
+
+}  // namespace
+
 Route::Route(std::vector<glm::vec3> waypoints, bool closed) : waypoints_(std::move(waypoints)), closed_(closed) {
-  const std::size_t count = segmentCount();
+  const std::size_t count = segmentsOf(waypoints_.size(), closed_);
   segmentLengths_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     // Lengths in double: a rider covers tens of thousands of units in an hour and sums must not drift.
@@ -18,15 +27,6 @@ Route::Route(std::vector<glm::vec3> waypoints, bool closed) : waypoints_(std::mo
 
 std::shared_ptr<const Route> Route::make(std::vector<glm::vec3> waypoints, bool closed) {
   return std::make_shared<const Route>(std::move(waypoints), closed);
-}
-
-std::size_t Route::segmentCount() const {
-  if (waypoints_.size() < 2) return 0;
-  return closed_ ? waypoints_.size() : waypoints_.size() - 1;
-}
-
-double Route::segmentLength(std::size_t segment) const {
-  return segment < segmentLengths_.size() ? segmentLengths_[segment] : 0.0;
 }
 
 std::size_t Route::segmentEnd(std::size_t segment) const {

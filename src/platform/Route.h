@@ -34,9 +34,11 @@ class Route {
   const glm::vec3& waypoint(std::size_t index) const { return waypoints_[index]; }
 
   /// Number of segments: size() on a closed route of two or more waypoints, size() − 1 on an open one.
-  std::size_t segmentCount() const;
+  std::size_t segmentCount() const { return segmentLengths_.size(); }
   /// Length in world units of the segment from waypoint `segment` to the next one (0 outside the route).
-  double segmentLength(std::size_t segment) const;
+  double segmentLength(std::size_t segment) const {
+    return segment < segmentLengths_.size() ? segmentLengths_[segment] : 0.0;
+  }
   /// The waypoint a segment ends at (wraps to 0 on a closed route).
   std::size_t segmentEnd(std::size_t segment) const;
   /// Length of one lap (closed) or of the whole route (open), in world units.
@@ -49,7 +51,7 @@ class Route {
 
  private:
   std::vector<glm::vec3> waypoints_;
-  std::vector<double> segmentLengths_;
+  std::vector<double> segmentLengths_;  // one per segment, so its size is the segment count
   bool closed_;
   double length_ = 0.0;
 };

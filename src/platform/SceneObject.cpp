@@ -14,14 +14,6 @@
 
 namespace rs {
 
-namespace {
-
-// Counts every change of an active flag or of a parent anywhere: an object's activeInHierarchy() worked out since the
-// last change still holds.
-std::uint64_t g_activeStateChanges = 1;
-
-}  // namespace
-
 SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 SceneObject::~SceneObject() = default;
 
@@ -69,16 +61,15 @@ SceneObject* SceneObject::findWithTag(std::string_view tag) {
 void SceneObject::setActive(bool active) {
   // Components waiting on an inactive object are looked at again only after something became active.
   if (active && !active_) Engine::get().noteActivation();
-  if (active != active_) ++g_activeStateChanges;
+  if (active != active_) ++activeStateChanges_;
   active_ = active;
 }
 
-bool SceneObject::activeInHierarchy() const {
-  if (activeWorkedOutAt_ == g_activeStateChanges) return activeInHierarchy_;
+bool SceneObject::workOutActiveInHierarchy() const {
   bool active = true;
   for (const SceneObject* o = this; o && active; o = o->parent_) active = o->active_;
   activeInHierarchy_ = active;
-  activeWorkedOutAt_ = g_activeStateChanges;
+  activeWorkedOutAt_ = activeStateChanges_;
   return active;
 }
 
@@ -133,6 +124,16 @@ void SceneObject::setRotation(const glm::quat& world) {
   localRotation = parent_ && !parent_->placesNothing() ? glm::inverse(parent_->rotation()) * world : world;
 }
 
+void SceneObject::setPositionAndRotation(const glm::vec3& world, const glm::quat& rotation) {
+  if (parent_ && !parent_->placesNothing()) {
+    setPosition(world);
+    setRotation(rotation);
+    return;
+  }
+  localPosition = world;
+  localRotation = rotation;
+}
+
 glm::vec3 SceneObject::eulerAngles() const {
   // The inverse of setEulerAngles: heading about y, then pitch about x, then roll about z.
   float heading = 0, pitch = 0, roll = 0;
@@ -162,7 +163,7 @@ std::shared_ptr<SceneObject> SceneObject::detach() {
   if (it != list.end()) list.erase(it);
   parent_ = nullptr;
   ++hierarchyVersion_;
-  ++g_activeStateChanges;
+  ++activeStateChanges_;
   return self;
 }
 
@@ -186,7 +187,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
   auto self = detach();
   parent_ = parent;
   ++hierarchyVersion_;
-  ++g_activeStateChanges;
+  ++activeStateChanges_;
   if (parent) {
     parent->children_.push_back(self);
   } else {

@@ -35,7 +35,11 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   std::string tag = "Untagged";
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  /// Whether this object and all its parents are active. Worked out again only after an active flag or a parent
+  /// changed somewhere, so asking every frame costs a comparison.
+  bool activeInHierarchy() const {
+    return activeWorkedOutAt_ == activeStateChanges_ ? activeInHierarchy_ : workOutActiveInHierarchy();
+  }
   void setActive(bool active);
 
   // Transform. Local values are relative to the parent; world values combine the chain of parents.
@@ -47,6 +51,8 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   void setPosition(const glm::vec3& world);
   glm::quat rotation() const;
   void setRotation(const glm::quat& world);
+  /// setPosition(world) then setRotation(rotation), looking at the parents once: a mover that sets both each frame.
+  void setPositionAndRotation(const glm::vec3& world, const glm::quat& rotation);
   /// Rotation as Euler angles in degrees (pitch x, heading y, roll z), world space.
   glm::vec3 eulerAngles() const;
   void setEulerAngles(const glm::vec3& degrees);
@@ -129,7 +135,12 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   std::vector<std::shared_ptr<SceneObject>>& siblings();
   std::shared_ptr<SceneObject> detach();
 
+  bool workOutActiveInHierarchy() const;
+
   static inline std::uint64_t hierarchyVersion_ = 1;
+  // Counts every change of an active flag or of a parent anywhere: an object's activeInHierarchy() worked out since
+  // the last change still holds.
+  static inline std::uint64_t activeStateChanges_ = 1;
   std::string name_;
   bool active_ = true;
   // activeInHierarchy() as last worked out, and the count of hierarchy changes it was worked out at.
