@@ -101,9 +101,7 @@ void PathFollower::applyPose() {
     self.setPosition(point);
 }
 
-const std::optional<glm::quat>& PathFollower::headingOn(std::size_t segment) {
-  // The heading depends on the segment alone, so it is worked out once each time a segment is entered.
-  if (heading_.known && heading_.segment == segment) return heading_.rotation;
+const std::optional<glm::quat>& PathFollower::workOutHeading(std::size_t segment) {
   const glm::vec3 direction = route_->directionAt({segment, 0.0});
   const glm::vec3 up(0.0f, 1.0f, 0.0f);
   heading_ = {segment, true, std::nullopt};

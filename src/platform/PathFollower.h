@@ -54,7 +54,11 @@ class PathFollower : public Component {
 
   void advance(double distance);
   void applyPose();
-  const std::optional<glm::quat>& headingOn(std::size_t segment);
+  // The heading depends on the segment alone, so it is worked out once each time a segment is entered.
+  const std::optional<glm::quat>& headingOn(std::size_t segment) {
+    return heading_.known && heading_.segment == segment ? heading_.rotation : workOutHeading(segment);
+  }
+  const std::optional<glm::quat>& workOutHeading(std::size_t segment);
 
   std::shared_ptr<const Route> route_;
   SegmentHeading heading_;  // of the segment last posed on; the route's geometry never changes

@@ -450,6 +450,42 @@ TEST_F(EngineTest, AThrowingUpdateEndsThatCallOnly) {
   EXPECT_EQ(failures[0].trace, "Probe.update\n");
 }
 
+// A second kind of component, so a trace can tell whose call failed.
+class Other : public Behaviour<Other> {
+ public:
+  static constexpr std::string_view kTypeName = "Other";
+  static const std::vector<Operation<Other>>& operations() {
+    static const std::vector<Operation<Other>> table;
+    return table;
+  }
+  std::function<void()> onUpdate;
+  void update() override {
+    if (onUpdate) onUpdate();
+  }
+};
+
+TEST_F(EngineTest, EachFailureOfAPhaseNamesTheComponentWhoseCallFailed) {
+  auto& first = SceneObject::create("First").addComponent<Probe>();
+  auto& other = SceneObject::create("Second").addComponent<Other>();
+  auto& last = SceneObject::create("Third").addComponent<Probe>();
+  first.onUpdate = [] { throw std::runtime_error("first broke"); };
+  other.onUpdate = [] {
+    Log::warning("second warns");
+    SceneObject::find("Third")->sendMessage("fail");  // a call inside the call: both are on the trace
+    throw std::runtime_error("second broke");
+  };
+  last.onLate = [] { throw std::runtime_error("third broke"); };
+  engine().frame();
+  EXPECT_EQ(linesOf(LogKind::Exception, "first broke").at(0).trace, "Probe.update\n");
+  EXPECT_EQ(linesOf(LogKind::Warning, "second warns").at(0).trace, "Other.update\n");
+  EXPECT_EQ(linesOf(LogKind::Exception, "boom").at(0).trace, "Probe.fail\nOther.update\n");
+  EXPECT_EQ(linesOf(LogKind::Exception, "second broke").at(0).trace, "Other.update\n");
+  EXPECT_EQ(linesOf(LogKind::Exception, "third broke").at(0).trace, "Probe.lateUpdate\n");
+  EXPECT_EQ(Log::stackTrace(), "");
+  Log::info("after the frame");
+  EXPECT_EQ(linesOf(LogKind::Log, "after the frame").at(0).trace, "");
+}
+
 TEST_F(EngineTest, AThrowingNetworkCompletionIsLoggedAndTheFrameGoesOn) {
   SceneObject::create("P").addComponent<Probe>(&journal);
   for (int i = 0; i < 2; ++i) {

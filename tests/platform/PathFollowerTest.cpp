@@ -220,6 +220,27 @@ TEST_F(PathFollowerTest, RepeatedWaypointsAreCrossedAndNeverFacedAlong) {
   EXPECT_EQ(follower.currentWaypoint(), 2);
 }
 
+TEST_F(PathFollowerTest, TheHeadingIsEachSegmentsOwnAndKeptUpAStraightClimb) {
+  // East 4, straight up 4, north 4.
+  auto climb = Route::make({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {4, 4, 4}}, false);
+  PathFollower& follower = makeFollower();
+  follower.setRoute(climb, 0);
+  follower.setSpeed(4.0f);
+  runFrames(32);
+  expectVec(follower.object().forward(), {1, 0, 0});
+  runFrames(64);  // half way up: still facing east
+  expectVec(follower.object().position(), {4, 2, 0});
+  expectVec(follower.object().forward(), {1, 0, 0});
+  runFrames(64);
+  expectVec(follower.object().position(), {4, 4, 2});
+  expectVec(follower.object().forward(), {0, 0, 1});
+  // A new route on the same segment number faces along the new route's segment.
+  follower.setRoute(square(), 2);
+  expectVec(follower.object().forward(), {-1, 0, 0});
+  runFrames(1);
+  expectVec(follower.object().forward(), {-1, 0, 0});
+}
+
 TEST_F(PathFollowerTest, DisabledFollowerDoesNotMove) {
   PathFollower& follower = makeFollower();
   follower.setRoute(square(), 0);
