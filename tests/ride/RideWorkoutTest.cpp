@@ -349,16 +349,19 @@ TEST_F(RideWorkoutBuiltIn, ARiderKilledMidRideIsRecoveredAtTheNextStartAndUpload
   ASSERT_GE(rider, 0);
   if (rider == 0) {
     std::freopen("/dev/null", "w", stdout);
-    execl(RIDESCENE_HOST_BINARY, RIDESCENE_HOST_BINARY, "ride", "--scene", "12", "--minutes", "600", "--speed", "25",
+    execl(RIDESCENE_HOST_BINARY, RIDESCENE_HOST_BINARY, "ride", "--scene", "12", "--minutes", "600", "--speed", "1",
           "--data-dir", data.c_str(), "--api-url", api().c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Killed once its checkpoint holds two minutes of riding, long before the ten-hour workout ends, however slowly
-  // this test gets to look on a busy machine.
+  // Killed once its checkpoint is kept for an upload and holds two minutes of riding. At 1 km/h the route's 5 km take
+  // five hours of module time, seconds of the host's, so a test that looks slowly on a busy machine still finds the
+  // ride running.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < until) {
     const Json checkpoint = checkpointIn(data);
-    if (checkpoint.is_object() && std::stoi(checkpoint["record"]["sumDuration"].get<std::string>()) >= 120) break;
+    if (checkpoint.is_object() && checkpoint["kept"].get<bool>() &&
+        std::stoi(checkpoint["record"]["sumDuration"].get<std::string>()) >= 120)
+      break;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ASSERT_EQ(kill(rider, SIGKILL), 0);
