@@ -202,7 +202,7 @@ TEST_F(DatabaseTest, TheLogIsFoldedIntoTheFileByTheDatabasesOwnThread) {
   db.waitForFold();
   // The pages reached the store file; a commit did none of that folding itself, as SQLite's own would have.
   EXPECT_GT(fs::file_size(file()), before + 500u * 4096u);
-  EXPECT_TRUE(errors_.lines.empty());
+  EXPECT_TRUE(errors_.lines.empty()) << ::testing::PrintToString(errors_.lines);
 }
 
 TEST_F(DatabaseTest, UncommittedTransactionIsRolledBack) {
