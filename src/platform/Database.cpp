@@ -203,10 +203,7 @@ std::string foldLog(const std::filesystem::path& file) {
     rc = stepQuietly(db, "SELECT count(*) FROM sqlite_schema");
   }
   if (rc == SQLITE_OK) rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-  // A lock held by the main thread's commit at that moment is not a failure: the pages wait for the next fold.
-  const int primary = rc & 0xff;
-  const bool later = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-  std::string error = rc == SQLITE_OK || later ? std::string() : errorText(db);
+  std::string error = rc == SQLITE_OK ? std::string() : errorText(db);
   sqlite3_close_v2(db);
   return error;
 }
