@@ -79,6 +79,10 @@ TEST(TrackCurve, DistancesWrapPastTheWholeLengthOnlyAndNegativeOnesStayAtTheStar
   const auto near = [](const vec3& a, const vec3& b, float tolerance) { return glm::distance(a, b) <= tolerance; };
   EXPECT_TRUE(near(track.pointAt(L + 5.0f, 0.0f), track.pointAt(5.0f, 0.0f), 1e-3f));
   EXPECT_TRUE(near(track.pointAt(3.0f * L + 7.0f, 0.0f), track.pointAt(7.0f, 0.0f), 2e-2f));
+  // A distance in any later lap lands exactly where its remainder does, a whole number of laps at the close.
+  for (float d : {L + 0.001f, L + 5.0f, 1.5f * L, 2.0f * L - 0.01f, 2.0f * L + 3.0f, 7.0f * L + 11.0f})
+    EXPECT_EQ(track.pointAt(d, 9.0f), track.pointAt(std::fmod(d, L), 9.0f)) << d;
+  EXPECT_EQ(track.pointAt(2.0f * L, 0.0f), track.samples.back());
   // The whole length is not wrapped: it is the last sample, where the track closes.
   EXPECT_EQ(track.pointAt(L, 0.0f), track.samples.back());
   EXPECT_EQ(track.pointAt(-40.0f, 0.0f), track.samples.front());
