@@ -174,8 +174,12 @@ class FreeRideRooms {
 // refuses every namespace it does not know.
 const EXTRA_NAMESPACES = { '/PKRoom': registerPkRoom };
 
+// A stream, not one burst: the events of a "blast" are emitted this many per turn of the event loop, so that the
+// socket writes the first ones while the later ones are made, as a room broadcasting to its riders does.
+const BLAST_EVENTS_PER_TURN = 100;
+
 // Measuring aids, on "/bench" with --bench only: "blast" {count, size} sends `count` "blastEvent" objects of
-// about `size` bytes and then "blastDone"; "echo" acknowledges with its own payload; "sink" events are counted and
+// about `size` bytes (BLAST_EVENTS_PER_TURN at a time) and then "blastDone"; "echo" acknowledges with its own payload; "sink" events are counted and
 // "sinkCount" acknowledges with {count} and starts a new count.
 function registerBench(io) {
   io.of('/bench').on('connection', (socket) => {
@@ -185,8 +189,14 @@ function registerBench(io) {
       const size = Math.max(0, Math.min(Number(data && data.size) || 200, 65536));
       const payload = { socketId: socket.id, speed: '21.5', distance: '3.25', pad: '' };
       payload.pad = 'x'.repeat(Math.max(0, size - JSON.stringify(['blastEvent', payload]).length - 2));
-      for (let i = 0; i < count; i += 1) socket.emit('blastEvent', payload);
-      socket.emit('blastDone', { count: String(count) });
+      let sent = 0;
+      const next = () => {
+        const end = Math.min(count, sent + BLAST_EVENTS_PER_TURN);
+        for (; sent < end; sent += 1) socket.emit('blastEvent', payload);
+        if (sent < count) return setImmediate(next);
+        socket.emit('blastDone', { count: String(count) });
+      };
+      next();
     });
     socket.on('echo', (data, ack) => {
       if (typeof ack === 'function') ack(data);
@@ -197,6 +207,20 @@ function registerBench(io) {
     socket.on('sinkCount', (data, ack) => {
       if (typeof ack === 'function') ack({ count: String(sunk) });
       sunk = 0;
+    });
+  });
+}
+
+// Engine.IO hands a connection's waiting packets to the WebSocket one frame at a time, and the WebSocket library
+// writes each frame with its own system call while the socket takes them: a client that keeps up got one call and
+// one TCP segment per packet. Corked until the end of the tick, the packets of one flush leave in one write.
+function writeEachFlushAtOnce(io) {
+  io.engine.on('connection', (conn) => {
+    conn.on('flush', () => {
+      const raw = conn.transport && conn.transport.socket && conn.transport.socket._socket;
+      if (!raw || typeof raw.cork !== 'function' || raw.writableCorked > 0) return;
+      raw.cork();
+      process.nextTick(() => raw.uncork());
     });
   });
 }
@@ -221,6 +245,7 @@ function main() {
   const rooms = FREE_RIDE_NAMESPACES.map((name) => new FreeRideRooms(io.of(name), options));
   for (const [name, register] of Object.entries(EXTRA_NAMESPACES)) register(io.of(name), options);
   if (options.bench) registerBench(io);
+  writeEachFlushAtOnce(io);
 
   server.listen(options.port, '127.0.0.1', () => {
     process.stdout.write(`listening ${server.address().port}\n`);

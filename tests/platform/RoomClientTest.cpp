@@ -152,6 +152,27 @@ TEST_F(RoomClientServerTest, DeliversEventsInArrivalOrderOnlyInTheNetworkPhase) 
   EXPECT_EQ(countOf(LogKind::Exception, "handler failure"), 3);
 }
 
+// The server writes a whole flush at once, so one read holds many frames, some cut at its end.
+TEST_F(RoomClientServerTest, AStreamOfThousandsOfEventsArrivesWhole) {
+  RoomClient client;
+  open(client, server.wsUrl("/bench"), {"connect"});
+  ASSERT_TRUE(pollForEvent("connect:"));
+  int received = 0;
+  std::string done;
+  client.on("blastEvent", [&](const nlohmann::json& data) {
+    if (data.value("speed", "") == "21.5") ++received;
+  });
+  client.on("blastDone", [&](const nlohmann::json& data) { done = data.value("count", ""); });
+  nlohmann::ordered_json blast;
+  blast["count"] = 5000;
+  blast["size"] = 300;
+  client.emit("blast", blast);
+  ASSERT_TRUE(pollFor([&] { return !done.empty(); }));
+  EXPECT_EQ(done, "5000");
+  EXPECT_EQ(received, 5000);
+  EXPECT_EQ(countOf(LogKind::Error), 0);
+}
+
 TEST_F(RoomClientServerTest, EveryConnectStartsFromAnEmptyHandlerTableAndCloseDeliversNothingMore) {
   RoomClient client;
   client.setUrl(server.wsUrl("/bench"));
