@@ -6,8 +6,8 @@
 // Our client runs as the module runs it, on the network service polled by the main thread, and Node's runs its own
 // event loop as it always did: it waits on its socket, then reads and handles what came. For the receive rate ours
 // polls once per frame at the host's top frame rate (1000 frames a second, the most --fps takes) and sleeps between
-// frames. Polling faster than any module does would only make it chase the server one event at a time, which
-// costs the shared server about twice the kernel time per event and so slows the figure it is meant to show. For
+// frames (polling without pause, as an event loop does, scores about the same). The server streams the events
+// and writes each of its flushes at once, so that the figure is the client's and not the server's. For
 // the send rate and the round trips, where a frame's wait would be measured instead of the client, the main thread
 // does nothing but poll, sleeping 20 µs whenever a poll brought nothing new, like an event loop waiting on its
 // socket. Each figure alternates the two clients round by round. The receive benchmark also reports the main
