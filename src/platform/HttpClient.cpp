@@ -215,6 +215,9 @@ int HttpClient::start(const std::string& url, const FormFields* form, const Head
   // In place of the system bundle file; the system's certificate folder stays in use beside it.
   if (!network_.caFile().empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, network_.caFile().c_str());
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // A request that ends while its name is still resolving leaves the resolver thread to finish and clean up by
+  // itself; otherwise libcurl joins it here, on the main thread, for as long as the name server takes to answer.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "ridescene");
   const auto maxFileSize = std::min<std::size_t>(options.maxBodyBytes, std::numeric_limits<curl_off_t>::max());
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxFileSize));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "platform/Log.h"
 #include "platform/Texture.h"
+#include "support/HeldResolver.h"
 #include "support/PeerProcess.h"
 
 namespace rs {
@@ -425,6 +427,47 @@ TEST_F(HttpClientPeerTest, MissingPictureIs404) {
   EXPECT_TRUE(response.transportOk);
   EXPECT_EQ(response.status, 404);
   EXPECT_FALSE(response.succeeded());
+}
+
+// ---- A name server slow to answer ----------------------------------------------------------------------------
+
+// libcurl resolves each name on a thread of its own. A request that ends while its name is still being resolved
+// must leave that thread to finish by itself: waiting for it would hold the frame, and every socket served on the
+// main thread with it, for as long as the name server takes.
+TEST(HttpClientResolving, RequestEndedWhileItsNameResolvesDoesNotWaitForTheNameServer) {
+  using End = std::function<void(std::unique_ptr<HttpClient>& client, int id)>;
+  struct Ending {
+    const char* what;
+    double timeoutSeconds;
+    End end;
+  };
+  const std::vector<Ending> endings = {
+      {"cancelled", 30, [](std::unique_ptr<HttpClient>& client, int id) { client->cancel(id); }},
+      {"all cancelled", 30, [](std::unique_ptr<HttpClient>& client, int) { client->cancelAll(); }},
+      {"client destroyed", 30, [](std::unique_ptr<HttpClient>& client, int) { client.reset(); }},
+      {"timed out", 0.2, nullptr},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.what);
+    NetworkService network;
+    test::HeldResolver resolver;
+    auto client = std::make_unique<HttpClient>(network);
+    HttpOptions options;
+    options.timeoutSeconds = ending.timeoutSeconds;
+    std::optional<HttpResponse> result;
+    const int id = client->get(test::HeldResolver::url("/avatar.jpg"), options,
+                               [&](const HttpResponse& r) { result = r; });
+    ASSERT_TRUE(pollUntil(network, [&] { return resolver.holding(); }, 5));
+    if (ending.end) {
+      ending.end(client, id);
+      network.poll();
+      EXPECT_FALSE(result.has_value());
+    } else {
+      ASSERT_TRUE(pollUntil(network, [&] { return result.has_value(); }, 5));
+      EXPECT_NE(result->error.find("timed out"), std::string::npos) << result->error;
+    }
+    EXPECT_TRUE(resolver.holding()) << "the main thread waited for the name server's answer";
+  }
 }
 
 }  // namespace
