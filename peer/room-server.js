@@ -179,8 +179,8 @@ const EXTRA_NAMESPACES = { '/PKRoom': registerPkRoom };
 const BLAST_EVENTS_PER_TURN = 100;
 
 // Measuring aids, on "/bench" with --bench only: "blast" {count, size} sends `count` "blastEvent" objects of
-// about `size` bytes (BLAST_EVENTS_PER_TURN at a time) and then "blastDone"; "echo" acknowledges with its own payload; "sink" events are counted and
-// "sinkCount" acknowledges with {count} and starts a new count.
+// about `size` bytes (BLAST_EVENTS_PER_TURN at a time) and then "blastDone"; "echo" acknowledges with its own
+// payload; "sink" events are counted and "sinkCount" acknowledges with {count} and starts a new count.
 function registerBench(io) {
   io.of('/bench').on('connection', (socket) => {
     let sunk = 0;
