@@ -374,6 +374,12 @@ Database::OpenResult Database::createTables(std::string& reason) {
   rc = stepQuietly(db_, "PRAGMA user_version", &versionText);
   if (rc != SQLITE_OK) return fail(rc);
   const int version = std::atoi(versionText.c_str());
+  if (version < 0) {
+    stepQuietly(db_, "ROLLBACK");
+    // No build writes a negative version: the header is damaged.
+    reason = "the file's schema version " + versionText + " is none this module writes";
+    return OpenResult::Corrupt;
+  }
   if (version > schemaVersion) {
     stepQuietly(db_, "ROLLBACK");
     // Kept as it is: a newer build's records must not be lost by this one.

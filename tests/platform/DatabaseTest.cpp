@@ -264,6 +264,11 @@ const CorruptCase kCorruptCases[] = {
        io.seekp(32);
        io << std::string(8, '\0');
      }},
+    {"NegativeSchemaVersion",
+     [](const fs::path& file) {
+       fillStore(file);
+       OtherConnection(file).exec("PRAGMA user_version = -248");
+     }},
 };
 
 class CorruptFileTest : public DatabaseTest, public ::testing::WithParamInterface<CorruptCase> {};
