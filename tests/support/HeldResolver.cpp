@@ -60,9 +60,10 @@ HeldResolver::HeldResolver() {
 }
 
 HeldResolver::~HeldResolver() {
-  release();
   Hold& h = hold();
   std::unique_lock lock(h.mutex);
+  h.released = true;
+  h.changed.notify_all();
   h.changed.wait_for(lock, kLongestHold, [&] { return !h.held || h.returned; });
   h.active = false;
 }
@@ -73,13 +74,6 @@ bool HeldResolver::holding() const {
   Hold& h = hold();
   std::lock_guard lock(h.mutex);
   return h.held && !h.returned;
-}
-
-void HeldResolver::release() {
-  Hold& h = hold();
-  std::lock_guard lock(h.mutex);
-  h.released = true;
-  h.changed.notify_all();
 }
 
 }  // namespace rs::test

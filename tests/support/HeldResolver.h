@@ -23,8 +23,6 @@ class HeldResolver {
 
   /// True while a resolution of kHost is held and has not returned.
   bool holding() const;
-  /// Lets the held resolution fail, now.
-  void release();
 };
 
 }  // namespace rs::test
