@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "BenchTempDir.h"
-#include "Module.h"
 #include "bridge/ConfigP.h"
-#include "workout/TcxFile.h"
-#include "workout/WorkoutSession.h"
+#include "kits/workout/TcxFile.h"
+#include "kits/workout/WorkoutSession.h"
+#include "module/Module.h"
 
 namespace fs = std::filesystem;
 

@@ -6,10 +6,10 @@
 
 #include <unistd.h>
 
-#include "Module.h"
+#include "activities/fishing/fishGameCtrl.h"
 #include "bridge/ConfigP.h"
-#include "fishing/fishGameCtrl.h"
-#include "platform/Engine.h"
+#include "module/Module.h"
+#include "platform/core/Engine.h"
 
 namespace {
 

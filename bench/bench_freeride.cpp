@@ -8,11 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Module.h"
+#include "activities/freeride/FreeMotionInit.h"
 #include "bridge/ConfigP.h"
-#include "freeride/FreeMotionInit.h"
-#include "platform/SceneManager.h"
-#include "platform/SceneObject.h"
+#include "module/Module.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/SceneObject.h"
 
 namespace {
 

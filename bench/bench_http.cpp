@@ -16,9 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/HttpClient.h"
-#include "platform/NetworkService.h"
-#include "platform/Texture.h"
+#include "platform/media/Texture.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/NetworkService.h"
 
 namespace {
 

@@ -14,17 +14,17 @@
 #include <vector>
 
 #include "BenchTempDir.h"
-#include "Module.h"
+#include "activities/kart/CarMove.h"
+#include "activities/kart/GameSceneManager.h"
+#include "activities/kart/GameUIManager.h"
+#include "activities/kart/PropCtrl.h"
+#include "activities/kart/PropMove.h"
 #include "bridge/ConfigP.h"
-#include "kart/CarMove.h"
-#include "kart/GameSceneManager.h"
-#include "kart/GameUIManager.h"
-#include "kart/PropCtrl.h"
-#include "kart/PropMove.h"
-#include "platform/Physics.h"
-#include "platform/Random.h"
-#include "platform/SceneManager.h"
-#include "platform/SceneObject.h"
+#include "module/Module.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "bridge/Logout.h"
-#include "platform/Application.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace fs = std::filesystem;
 

@@ -10,22 +10,22 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Module.h"
+#include "activities/race/LobbyBroadMessage.h"
+#include "activities/race/LobbyRoomLink.h"
+#include "activities/race/lobbyRoomItem.h"
+#include "activities/race/pkBikeManCtrl.h"
+#include "activities/race/pkInit.h"
 #include "bridge/ConfigP.h"
-#include "platform/PathFollower.h"
-#include "platform/Physics.h"
-#include "platform/RoomTransport.h"
-#include "platform/SceneManager.h"
-#include "platform/SceneObject.h"
-#include "platform/Widgets.h"
-#include "race/LobbyBroadMessage.h"
-#include "race/LobbyRoomLink.h"
-#include "race/lobbyRoomItem.h"
-#include "race/pkBikeManCtrl.h"
-#include "race/pkInit.h"
-#include "rooms/RaceSocketCtrl.h"
-#include "rooms/RoomFields.h"
-#include "workout/AvatarPicture.h"
+#include "kits/rooms/RaceSocketCtrl.h"
+#include "kits/rooms/RoomFields.h"
+#include "kits/workout/AvatarPicture.h"
+#include "module/Module.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/net/RoomTransport.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/PathFollower.h"
+#include "platform/ui/Widgets.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "Module.h"
 #include "bridge/EquipmentRecord.h"
-#include "overlay/ResistanceRule.h"
-#include "platform/SceneObject.h"
-#include "platform/Widgets.h"
-#include "workout/RecordRules.h"
-#include "workout/WorkoutSession.h"
+#include "kits/overlay/ResistanceRule.h"
+#include "kits/workout/RecordRules.h"
+#include "kits/workout/WorkoutSession.h"
+#include "module/Module.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <memory>
 #include <string>
 
-#include "Module.h"
+#include "activities/ride/Init.h"
+#include "activities/ride/playCtrl.h"
 #include "bridge/ConfigP.h"
-#include "platform/SceneManager.h"
+#include "module/Module.h"
+#include "platform/core/SceneManager.h"
 #include "render/LiveWindow.h"
 #include "render/OffscreenView.h"
-#include "ride/Init.h"
-#include "ride/playCtrl.h"
 
 namespace {
 

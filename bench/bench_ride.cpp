@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <string>
 
-#include "Module.h"
+#include "activities/ride/Init.h"
+#include "activities/ride/playCtrl.h"
 #include "bridge/ConfigP.h"
-#include "platform/SceneManager.h"
-#include "ride/Init.h"
-#include "ride/playCtrl.h"
+#include "module/Module.h"
+#include "platform/core/SceneManager.h"
 
 namespace {
 

@@ -28,14 +28,14 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include "Module.h"
+#include "activities/freeride/FreeMotionInit.h"
 #include "bridge/ConfigP.h"
-#include "platform/Engine.h"
-#include "platform/NetworkService.h"
-#include "platform/RoomClient.h"
-#include "freeride/FreeMotionInit.h"
-#include "platform/SceneManager.h"
-#include "rooms/RaceSocketCtrl.h"
+#include "kits/rooms/RaceSocketCtrl.h"
+#include "module/Module.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/net/NetworkService.h"
+#include "platform/net/RoomClient.h"
 #include "support/PeerProcess.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "BenchTempDir.h"
 #include "bridge/WorkoutRecordStore.h"
-#include "platform/Database.h"
+#include "platform/store/Database.h"
 
 namespace fs = std::filesystem;
 

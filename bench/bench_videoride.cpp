@@ -15,17 +15,17 @@
 #include <thread>
 #include <vector>
 
-#include "Module.h"
+#include "activities/videoride/ArInit.h"
+#include "activities/videoride/SlopeGraph.h"
 #include "bridge/ArRoadData.h"
 #include "bridge/ConfigP.h"
-#include "platform/Engine.h"
-#include "platform/SceneManager.h"
-#include "platform/SceneObject.h"
-#include "platform/TextAsset.h"
-#include "platform/Texture.h"
-#include "platform/VideoPlayer.h"
-#include "videoride/ArInit.h"
-#include "videoride/SlopeGraph.h"
+#include "module/Module.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TextAsset.h"
+#include "platform/media/Texture.h"
+#include "platform/media/VideoPlayer.h"
 
 namespace {
 

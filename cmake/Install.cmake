@@ -27,7 +27,10 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ridescene-config.cmake ${CMAKE_CURRENT
 
 set(RIDESCENE_PKGCONFIG_LIBS -lridescene)
 foreach(library ${RIDESCENE_SUBSYSTEM_LIBRARIES})
-  list(APPEND RIDESCENE_PKGCONFIG_LIBS -l${library})
+  get_target_property(type ${library} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")  # a group of the libraries after it, with no archive of its own
+    list(APPEND RIDESCENE_PKGCONFIG_LIBS -l${library})
+  endif()
 endforeach()
 list(JOIN RIDESCENE_PKGCONFIG_LIBS " " RIDESCENE_PKGCONFIG_LIBS)
 list(JOIN RIDESCENE_PKGCONFIG_LIBS_PRIVATE " " RIDESCENE_PKGCONFIG_LIBS_PRIVATE_TEXT)

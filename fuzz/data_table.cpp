@@ -10,7 +10,7 @@
 #include "bridge/ArRoadData.h"
 #include "bridge/RoadData.h"
 #include "bridge/SceneData.h"
-#include "platform/TextAsset.h"
+#include "platform/core/TextAsset.h"
 #include "support/ScratchFolder.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "bridge/webRequest.h"
-#include "platform/SceneObject.h"
-#include "platform/Widgets.h"
+#include "kits/workout/AvatarPicture.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
 #include "support/IsolatedModule.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/NetworkPump.h"
-#include "workout/AvatarPicture.h"
 
 namespace {
 

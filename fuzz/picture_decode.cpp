@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "bridge/webRequest.h"
-#include "platform/Texture.h"
+#include "platform/media/Texture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Route.h"
-#include "ride/RideRoutes.h"
+#include "activities/ride/RideRoutes.h"
+#include "platform/ui/Route.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string error;

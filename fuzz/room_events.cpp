@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "bridge/ConfigP.h"
-#include "platform/RoomTransport.h"
-#include "platform/SceneManager.h"
-#include "rooms/RaceSocketCtrl.h"
-#include "rooms/RoomFields.h"
+#include "kits/rooms/RaceSocketCtrl.h"
+#include "kits/rooms/RoomFields.h"
+#include "platform/core/SceneManager.h"
+#include "platform/net/RoomTransport.h"
 #include "support/IsolatedModule.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bridge/WorkoutRecordStore.h"
-#include "platform/Database.h"
-#include "platform/KeyValueStore.h"
+#include "platform/store/Database.h"
+#include "platform/store/KeyValueStore.h"
 #include "support/ScratchFolder.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors, and runs every test twice: once optimised, once under
+# Installs what is missing, builds with warnings as errors (the floor check first), and runs every test twice: once optimised, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer. In between, the optimised build is installed into a scratch
 # prefix and the C host example is built against the installed package and run. Last, every fuzz target runs for
 # a minute in its own clang tree (all at once); a finding fails the command.
@@ -12,6 +12,16 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work" "$prefix"' EXIT
 
 scripts/setup.sh build/release -DRIDESCENE_WERROR=ON -DCMAKE_INSTALL_PREFIX="$prefix"
+# The build ran the floor check; here the check is checked: an include planted from the core up to the network
+# floor, and one from an activity across to another, must each fail it.
+for planted in "platform/core/Log.cpp:platform/net/NetworkService.h" "activities/kart/CarMove.cpp:activities/ride/Init.h"; do
+  rm -rf "$work/floors" && mkdir -p "$work/floors" && cp -r src "$work/floors/"
+  echo "#include \"${planted#*:}\"" >>"$work/floors/src/${planted%%:*}"
+  if python3 scripts/check-floors.py "$work/floors" >/dev/null; then
+    echo "the floor check let a wrong-way include through: $planted" >&2
+    exit 1
+  fi
+done
 ctest --test-dir build/release --output-on-failure --parallel "$jobs"
 
 # The installed package as a new host app meets it: examples/host built with its CMake project and with the

@@ -6,8 +6,8 @@
 #include "HostOutput.h"
 #include "HostViewer.h"
 #include "HostWidgets.h"
-#include "Module.h"
 #include "PendingUploads.h"
+#include "module/Module.h"
 
 HostConversation::HostConversation(Module& module, HostOutput& output, std::string user, std::string scene,
                                    bool realtime, HostViewer* viewer)

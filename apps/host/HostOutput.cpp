@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Module.h"
+#include "module/Module.h"
 
 void HostOutput::line(double clock, const std::string& key, const nlohmann::ordered_json& value) {
   nlohmann::ordered_json entry;

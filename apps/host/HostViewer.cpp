@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "Module.h"
 #include "PointerActions.h"
-#include "platform/Input.h"
-#include "platform/VideoPlayer.h"
-#include "platform/Widgets.h"
+#include "module/Module.h"
+#include "platform/core/Input.h"
+#include "platform/media/VideoPlayer.h"
+#include "platform/ui/Widgets.h"
 #include "render/HudPicture.h"
 #include "render/LiveWindow.h"
 #include "render/OffscreenView.h"

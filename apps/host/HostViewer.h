@@ -10,7 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "HostOutput.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 class Module;
 

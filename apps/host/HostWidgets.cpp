@@ -2,8 +2,8 @@
 
 #include "PointerActions.h"
 #include "StateDump.h"
-#include "platform/SceneObject.h"
-#include "platform/Widgets.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
 
 rs::SceneObject* widgetNamed(const std::string& name) {
   rs::SceneObject* found = nullptr;

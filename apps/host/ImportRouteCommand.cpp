@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "GpxRoute.h"
-#include "platform/Texture.h"
-#include "videoride/SlopeGraph.h"
+#include "activities/videoride/SlopeGraph.h"
+#include "platform/media/Texture.h"
 
 namespace {
 

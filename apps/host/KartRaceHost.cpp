@@ -5,13 +5,13 @@
 #include "HostConversation.h"
 #include "HostOutput.h"
 #include "HostWidgets.h"
-#include "Module.h"
 #include "PointerActions.h"
 #include "RiderSimulator.h"
+#include "activities/kart/KartModels.h"
 #include "bridge/SceneData.h"
-#include "kart/KartModels.h"
-#include "platform/SceneObject.h"
-#include "platform/Widgets.h"
+#include "module/Module.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
 
 namespace {
 

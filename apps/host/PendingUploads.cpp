@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "bridge/SportDataUploader.h"
-#include "platform/Engine.h"
-#include "platform/NetworkService.h"
-#include "workout/TcxExports.h"
+#include "kits/workout/TcxExports.h"
+#include "platform/core/Engine.h"
+#include "platform/net/NetworkService.h"
 
 void deliverPendingUploads(double wallSeconds) {
   TcxExports::finishWriting();

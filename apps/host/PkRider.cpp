@@ -3,14 +3,14 @@
 #include "HostConversation.h"
 #include "HostOutput.h"
 #include "HostWidgets.h"
-#include "Module.h"
 #include "RiderSimulator.h"
+#include "activities/race/endRankItem.h"
 #include "bridge/ConfigP.h"
 #include "bridge/SceneCatalogue.h"
-#include "platform/SceneObject.h"
-#include "platform/Widgets.h"
-#include "race/endRankItem.h"
-#include "rooms/RaceSocketCtrl.h"
+#include "kits/rooms/RaceSocketCtrl.h"
+#include "module/Module.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "PointerActions.h"
 
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/Widgets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
 
 namespace {
 

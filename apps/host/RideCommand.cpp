@@ -12,12 +12,12 @@
 #include "KartRaceHost.h"
 #include "PkRider.h"
 #include "RiderSimulator.h"
+#include "activities/videoride/SlopeGraph.h"
+#include "activities/videoride/SmartVideoPlayer.h"
 #include "bridge/SceneCatalogue.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/Widgets.h"
-#include "videoride/SlopeGraph.h"
-#include "videoride/SmartVideoPlayer.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
 
 namespace {
 

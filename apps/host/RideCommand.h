@@ -8,8 +8,8 @@
 #include <CLI/CLI.hpp>
 
 #include "HostViewer.h"
-#include "Module.h"
 #include "RiderSimulator.h"
+#include "module/Module.h"
 
 struct RideOptions {
   /// The host's scene number of a scenery ride ("12" is "bike1"), of a video ride ("18" … "22"), of a free ride

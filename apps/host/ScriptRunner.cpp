@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "HostViewer.h"
-#include "Module.h"
 #include "PendingUploads.h"
 #include "PointerActions.h"
 #include "StateDump.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/SceneObject.h"
-#include "platform/Widgets.h"
+#include "module/Module.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <functional>
 
 #include "bridge/ConfigP.h"
-#include "platform/Engine.h"
-#include "platform/PathFollower.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
-#include "platform/Watched.h"
-#include "platform/Widget.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Watched.h"
+#include "platform/ui/PathFollower.h"
+#include "platform/ui/Widget.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "HostOutput.h"
 #include "HostViewer.h"
 #include "ImportRouteCommand.h"
-#include "Module.h"
 #include "RideCommand.h"
 #include "ScriptRunner.h"
-#include "platform/Log.h"
+#include "module/Module.h"
+#include "platform/core/Log.h"
 
 namespace {
 

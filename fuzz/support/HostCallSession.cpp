@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "bridge/ConfigP.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "support/IsolatedModule.h"
 
 namespace fuzz {

@@ -1,7 +1,7 @@
 #include "support/IsolatedModule.h"
 
+#include "kits/workout/AvatarPicture.h"
 #include "support/ScratchFolder.h"
-#include "workout/AvatarPicture.h"
 
 namespace fuzz {
 

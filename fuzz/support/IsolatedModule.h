@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Module.h"
+#include "module/Module.h"
 
 namespace fuzz {
 

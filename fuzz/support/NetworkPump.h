@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "Module.h"
+#include "module/Module.h"
 
 namespace fuzz {
 

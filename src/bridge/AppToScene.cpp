@@ -11,9 +11,9 @@
 #include "bridge/SceneCatalogue.h"
 #include "bridge/SportDataUploader.h"
 #include "bridge/TextFormat.h"
-#include "platform/HostChannel.h"
-#include "platform/Log.h"
-#include "platform/SceneManager.h"
+#include "platform/core/HostChannel.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 
 namespace {
 

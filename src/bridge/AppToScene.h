@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/InstanceRef.h"
+#include "platform/core/Component.h"
+#include "platform/core/InstanceRef.h"
 
 class AppToScene : public rs::Behaviour<AppToScene> {
  public:

@@ -3,10 +3,10 @@
 #include "bridge/AppToScene.h"
 #include "bridge/Loading.h"
 #include "bridge/LoadingScene.h"
-#include "platform/SceneManager.h"
-#include "platform/SceneObject.h"
-#include "platform/Template.h"
-#include "platform/Widgets.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Template.h"
+#include "platform/ui/Widgets.h"
 
 namespace {
 

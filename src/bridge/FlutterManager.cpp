@@ -1,8 +1,8 @@
 #include "bridge/FlutterManager.h"
 
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/Template.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Template.h"
 
 const std::vector<rs::Operation<FlutterManager>>& FlutterManager::operations() {
   static const std::vector<rs::Operation<FlutterManager>> table;

@@ -1,8 +1,8 @@
 // The persistent holder of the host bridge's resource "Prefabs/FlutterManager".
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/InstanceRef.h"
+#include "platform/core/Component.h"
+#include "platform/core/InstanceRef.h"
 
 class FlutterManager : public rs::Behaviour<FlutterManager> {
  public:

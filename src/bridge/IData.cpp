@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "bridge/ConvertTool.h"
-#include "platform/Log.h"
-#include "platform/TextAsset.h"
+#include "platform/core/Log.h"
+#include "platform/core/TextAsset.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "bridge/SceneCatalogue.h"
 #include "bridge/SportDataUploader.h"
 #include "bridge/TextFormat.h"
-#include "platform/Log.h"
-#include "platform/Screen.h"
-#include "platform/Time.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
 
 const std::vector<rs::Operation<Loading>>& Loading::operations() {
   static const std::vector<rs::Operation<Loading>> table = {

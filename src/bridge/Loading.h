@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/InstanceRef.h"
-#include "platform/SceneManager.h"
-#include "platform/SceneObject.h"
-#include "platform/Widgets.h"
+#include "platform/core/Component.h"
+#include "platform/core/InstanceRef.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
 
 class Loading : public rs::Behaviour<Loading> {
  public:

@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "platform/Component.h"
-#include "platform/SceneManager.h"
-#include "platform/SceneObject.h"
-#include "platform/Widgets.h"
+#include "platform/core/Component.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
 
 class LoadingScene : public rs::Behaviour<LoadingScene> {
  public:

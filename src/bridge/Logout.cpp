@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/Application.h"
-#include "platform/SceneObject.h"
-#include "platform/Widgets.h"
+#include "platform/core/Application.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
 
 namespace {
 

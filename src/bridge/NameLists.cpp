@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/Log.h"
-#include "platform/TextAsset.h"
+#include "platform/core/Log.h"
+#include "platform/core/TextAsset.h"
 
 std::vector<std::string> loadNameList(std::string_view path) {
   std::vector<std::string> entries;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Route.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Route.h"
 
 /// One rider's place in the ranking: its object (empty once the rider is gone) and its score.
 struct RankingClass {

@@ -1,7 +1,7 @@
 #include "bridge/RoutineRunner.h"
 
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 
 const std::vector<rs::Operation<RoutineRunner>>& RoutineRunner::operations() {
   static const std::vector<rs::Operation<RoutineRunner>> table;

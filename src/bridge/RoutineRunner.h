@@ -1,7 +1,7 @@
 // Runs one step routine to its end on an object of its own, then destroys that object.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class RoutineRunner : public rs::Behaviour<RoutineRunner> {
  public:

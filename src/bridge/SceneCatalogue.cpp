@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Log.h"
-#include "platform/SceneManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 
 namespace {
 

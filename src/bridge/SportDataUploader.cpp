@@ -8,11 +8,11 @@
 #include "bridge/WorkoutCheckpointStore.h"
 #include "bridge/WorkoutRecordStore.h"
 #include "bridge/webRequest.h"
-#include "platform/Database.h"
-#include "platform/Engine.h"
-#include "platform/HttpClient.h"
-#include "platform/Log.h"
-#include "platform/NetworkService.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/NetworkService.h"
+#include "platform/store/Database.h"
 
 namespace {
 

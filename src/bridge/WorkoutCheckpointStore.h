@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bridge/WorkoutSnapshot.h"
-#include "platform/Database.h"
+#include "platform/store/Database.h"
 
 // One row per running workout, rewritten at each ten-second sample, and its track points, appended as they come.
 // Writes are deferred (Database::Durability::Deferred): a killed process keeps them, a power cut may lose the

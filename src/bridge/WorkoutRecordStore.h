@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Database.h"
+#include "platform/store/Database.h"
 
 // Each stored workout keeps its own form fields, never merged with another. Ids grow in insertion order and are
 // never reused, so id order is oldest first. Which records are being posted, and which were delivered but are not

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/HttpClient.h"
-#include "platform/InstanceRef.h"
-#include "platform/Texture.h"
+#include "platform/core/Component.h"
+#include "platform/core/InstanceRef.h"
+#include "platform/media/Texture.h"
+#include "platform/net/HttpClient.h"
 
 class webRequest : public rs::Behaviour<webRequest> {
  public:

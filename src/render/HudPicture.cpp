@@ -5,10 +5,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/Minimap.h"
-#include "platform/RenderTexture.h"
-#include "platform/SceneObject.h"
-#include "platform/Widgets.h"
+#include "platform/core/SceneObject.h"
+#include "platform/media/RenderTexture.h"
+#include "platform/ui/Minimap.h"
+#include "platform/ui/Widgets.h"
 #include "render/SceneWalk.h"
 #include "render/WorldPicture.h"
 

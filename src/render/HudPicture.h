@@ -8,8 +8,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Texture.h"
-#include "platform/Widget.h"
+#include "platform/media/Texture.h"
+#include "platform/ui/Widget.h"
 #include "render/SpriteLook.h"
 
 namespace rs {

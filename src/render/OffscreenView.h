@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Texture.h"
+#include "platform/media/Texture.h"
 #include "render/RenderSettings.h"
 
 namespace rs::render {

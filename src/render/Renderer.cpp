@@ -6,7 +6,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/Texture.h"
+#include "platform/media/Texture.h"
 #include "render/GlyphAtlas.h"
 #include "render/HudPicture.h"
 #include "render/TextFace.h"

@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Widget.h"
+#include "platform/ui/Widget.h"
 #include "render/Gl.h"
 #include "render/GlProgram.h"
 

@@ -5,7 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace rs::render {
 namespace {

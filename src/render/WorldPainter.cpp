@@ -8,7 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "scenekit/Mesh.h"
+#include "kits/scenekit/Mesh.h"
 
 namespace rs::render {
 namespace {

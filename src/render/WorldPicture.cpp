@@ -6,21 +6,21 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/LineRenderer.h"
-#include "platform/PathFollower.h"
-#include "platform/Physics.h"
-#include "platform/Scene.h"
-#include "platform/Widgets.h"
+#include "kits/scenekit/Light.h"
+#include "kits/scenekit/Material.h"
+#include "kits/scenekit/MeshFilter.h"
+#include "kits/scenekit/MeshRenderer.h"
+#include "kits/scenekit/RealtimeShadowDisplay.h"
+#include "kits/scenekit/SpriteRenderer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/LineRenderer.h"
+#include "platform/ui/PathFollower.h"
+#include "platform/ui/Widgets.h"
 #include "render/Figure.h"
 #include "render/SceneWalk.h"
-#include "scenekit/Light.h"
-#include "scenekit/Material.h"
-#include "scenekit/MeshFilter.h"
-#include "scenekit/MeshRenderer.h"
-#include "scenekit/RealtimeShadowDisplay.h"
-#include "scenekit/SpriteRenderer.h"
 
 namespace rs::render {
 namespace {

@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Route.h"
+#include "platform/ui/Route.h"
 #include "render/ViewCamera.h"
 
 struct Mesh;

@@ -13,7 +13,7 @@
 
 #include "bridge/ConfigP.h"
 #include "bridge/WorkoutCheckpointStore.h"
-#include "platform/Database.h"
+#include "platform/store/Database.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "bridge/WorkoutCheckpointStore.h"
 #include "bridge/WorkoutRecordStore.h"
-#include "platform/Database.h"
+#include "platform/store/Database.h"
 #include "support/HostRun.h"
 #include "support/PeerProcess.h"
 #include "support/TestAuthority.h"

@@ -7,8 +7,8 @@
 
 #include "bridge/ConfigP.h"
 #include "bridge/Loading.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 #include "support/ModuleFixture.h"
 
 namespace {

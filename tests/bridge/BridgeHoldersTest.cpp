@@ -9,8 +9,8 @@
 #include "bridge/RoutineRunner.h"
 #include "bridge/SceneCatalogue.h"
 #include "bridge/SceneData.h"
-#include "platform/SceneManager.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/SceneObject.h"
 #include "support/ModuleFixture.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "bridge/ConvertTool.h"
 #include "bridge/RoadData.h"
 #include "bridge/SceneData.h"
-#include "platform/Log.h"
-#include "platform/TextAsset.h"
+#include "platform/core/Log.h"
+#include "platform/core/TextAsset.h"
 
 namespace fs = std::filesystem;
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/Widgets.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
 #include "support/ModuleFixture.h"
 
 namespace {

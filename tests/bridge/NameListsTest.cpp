@@ -11,8 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/TextAsset.h"
+#include "platform/core/Log.h"
+#include "platform/core/TextAsset.h"
 
 namespace fs = std::filesystem;
 

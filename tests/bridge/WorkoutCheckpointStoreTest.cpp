@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "bridge/WorkoutRecordStore.h"
-#include "platform/Database.h"
+#include "platform/store/Database.h"
 
 namespace fs = std::filesystem;
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Database.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
+#include "platform/store/Database.h"
 
 namespace fs = std::filesystem;
 

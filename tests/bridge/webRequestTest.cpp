@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "bridge/AppToScene.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/SceneObject.h"
 #include "support/ModuleFixture.h"
 #include "support/PeerProcess.h"
 

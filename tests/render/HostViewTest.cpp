@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "HostViewer.h"
-#include "platform/Texture.h"
+#include "platform/media/Texture.h"
 #include "support/HostRun.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // the track, the ground beside it, and each kart, box and weapon in flight drawn where the camera projection puts it.
 #include <gtest/gtest.h>
 
-#include "kart/KartSceneFixture.h"
+#include "activities/kart/KartSceneFixture.h"
+#include "kits/scenekit/MeshRenderer.h"
 #include "render/RenderFixture.h"
-#include "scenekit/MeshRenderer.h"
 
 namespace rs::render::test {
 namespace {

@@ -11,9 +11,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/SceneObject.h"
-#include "platform/Texture.h"
-#include "platform/Widgets.h"
+#include "platform/core/SceneObject.h"
+#include "platform/media/Texture.h"
+#include "platform/ui/Widgets.h"
 #include "render/OffscreenView.h"
 #include "support/EngineFixture.h"
 

@@ -2,8 +2,8 @@
 // the user's rider is where the ride camera sees it, the exit dialog shows only when it is up.
 #include <gtest/gtest.h>
 
-#include "platform/PathFollower.h"
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/PathFollower.h"
 #include "render/RenderFixture.h"
 #include "support/ModuleFixture.h"
 

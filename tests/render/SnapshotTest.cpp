@@ -13,9 +13,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/Animator.h"
-#include "platform/PathFollower.h"
-#include "platform/Physics.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/PathFollower.h"
 #include "render/RenderFixture.h"
 #include "render/TextFace.h"
 

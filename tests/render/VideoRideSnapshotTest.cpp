@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "HostViewer.h"
+#include "activities/videoride/SlopeGraph.h"
+#include "activities/videoride/VideoRideFixture.h"
 #include "render/HudPicture.h"
 #include "render/RenderFixture.h"
 #include "render/WorldPicture.h"
-#include "videoride/SlopeGraph.h"
-#include "videoride/VideoRideFixture.h"
 
 namespace rs::render::test {
 namespace {

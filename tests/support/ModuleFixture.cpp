@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/Engine.h"
-#include "platform/Scene.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 
 namespace {
 

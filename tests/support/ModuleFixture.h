@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Module.h"
-#include "platform/Log.h"
+#include "module/Module.h"
+#include "platform/core/Log.h"
 
 class ModuleFixture : public ::testing::Test {
  protected:

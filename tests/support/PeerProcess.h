@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/NetworkService.h"
+#include "platform/net/NetworkService.h"
 
 namespace rs::test {
 

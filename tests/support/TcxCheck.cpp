@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "workout/TcxFile.h"
+#include "kits/workout/TcxFile.h"
 
 namespace rs::test {
 

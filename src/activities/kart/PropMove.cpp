@@ -1,0 +1,33 @@
+#include "activities/kart/PropMove.h"
+
+#include "activities/kart/GameSceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Physics.h"
+
+const std::vector<rs::Operation<PropMove>>& PropMove::operations() {
+  static const std::vector<rs::Operation<PropMove>> table;
+  return table;
+}
+
+void PropMove::start() { moveLen = startPosLen; }
+
+void PropMove::fixedUpdate() {
+  const GameSceneManager* game = GameSceneManager::Instance.get();
+  if (!game || !game->track.drivable()) return;
+  const float dt = static_cast<float>(rs::Time::fixedDeltaTime());
+  moveLen += speed * dt;
+  if (moveLen - startPosLen >= game->pathLen) {
+    object().destroy();
+    return;
+  }
+  game->followTrack(object(), moveLen, xOffset, prePos, carMoveDir, dt);
+}
+
+void PropMove::placeAtStart() {
+  moveLen = startPosLen;
+  const GameSceneManager* game = GameSceneManager::Instance.get();
+  if (!game || !game->track.drivable()) return;
+  prePos = game->GetPointByLen(moveLen, xOffset);
+  game->followTrack(object(), moveLen, xOffset, prePos, carMoveDir, 1.0f);
+  rs::Physics::resetMotion(object());
+}

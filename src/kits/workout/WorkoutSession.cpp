@@ -1,0 +1,161 @@
+#include "kits/workout/WorkoutSession.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "bridge/ConfigP.h"
+#include "bridge/SceneCatalogue.h"
+#include "bridge/SportDataUploader.h"
+#include "bridge/TextFormat.h"
+#include "bridge/WorkoutCheckpointStore.h"
+#include "kits/workout/RecordSummary.h"
+#include "kits/workout/TcxExports.h"
+#include "kits/workout/TcxFile.h"
+#include "kits/workout/WorkoutRecovery.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+// A shown number, or TrackPoint::kNone for a text that is none (or is negative).
+float shownNumber(const std::string& text) {
+  try {
+    const float value = parseFloat(text);
+    return std::isfinite(value) && value >= 0.0f ? value : TrackPoint::kNone;
+  } catch (const FormatError&) {
+    return TrackPoint::kNone;
+  }
+}
+
+float kilometres(float shown, WorkoutSession::DistanceUnit unit) {
+  if (shown == TrackPoint::kNone || unit == WorkoutSession::DistanceUnit::Kilometres) return shown;
+  return shown / ConfigP::miTransformation;
+}
+
+}  // namespace
+
+int WorkoutSession::tick() {
+  ++SecondPart;
+  ++totalSecond;
+  if (SecondPart >= 60) {
+    SecondPart = 0;
+    ++MinPart;
+  }
+  return totalSecond;
+}
+
+void WorkoutSession::setElapsed(int seconds) {
+  totalSecond = seconds;
+  MinPart = seconds / 60;
+  SecondPart = seconds % 60;
+}
+
+double WorkoutSession::elapsedHours() const { return (MinPart * 60.0 + SecondPart) / 3600.0; }
+
+bool WorkoutSession::offerSample(int second, const std::string& pace, const std::string& rpm,
+                                 const std::string& heart) {
+  if (second % 10 != 0) {
+    tenSecondFlag = false;
+    return false;
+  }
+  if (tenSecondFlag) return false;
+  tenSecondFlag = true;
+  PaceList.push_back(pace);
+  RpmList.push_back(rpm);
+  HeartList.push_back(heart);
+  return true;
+}
+
+void WorkoutSession::raiseMaxHeart(int bpm) {
+  if (bpm > maxHeart) maxHeart = bpm;
+}
+
+void WorkoutSession::offerPoint(int second, const ShownReading& shown, DistanceUnit unit) {
+  if (second < 0 || (!points_.empty() && second <= points_.back().second)) return;
+  TrackPoint p;
+  p.second = second;
+  const float km = kilometres(shownNumber(shown.distance), unit);
+  if (km != TrackPoint::kNone) p.metres = km * 1000.0f;
+  const float perHour = kilometres(shownNumber(shown.speed), unit);
+  if (perHour != TrackPoint::kNone) p.metresPerSecond = perHour / 3.6f;
+  const float cadence = shownNumber(shown.cadence);
+  if (cadence != TrackPoint::kNone) p.cadence = static_cast<std::uint8_t>(std::min(std::lround(cadence), 254L));
+  const float heart = shownNumber(shown.heart);
+  if (heart >= 1.0f) p.heart = static_cast<std::uint8_t>(std::min(std::lround(heart), 255L));
+  points_.push_back(p);
+}
+
+WorkoutSnapshot WorkoutSession::snapshot(const SportRecord& record, bool kept) const {
+  WorkoutSnapshot s;
+  s.accountId = ConfigP::accountId;
+  s.scene = ConfigP::loadSceneName;
+  s.sport = sportOf(s.scene, ConfigP::deviceType);
+  // The moment on the workout's own clock: its start and the seconds it shows.
+  const auto start = TcxFile::parseLocalTime(StartTime);
+  s.endTime = TcxFile::localTimeText(start ? *start + totalSecond : std::time(nullptr));
+  s.kept = kept;
+  s.record = record;
+  return s;
+}
+
+void WorkoutSession::checkpoint(const RecordDraft& draft) {
+  if (ended() || !WorkoutRecovery::enabled()) return;
+  WorkoutCheckpointStore* store = SportDataUploader::checkpoints();
+  if (!store) return;
+  const std::span<const TrackPoint> fresh(points_.data() + savedPoints_, points_.size() - savedPoints_);
+  const auto id = store->save(checkpointId_, snapshot(draft.record, draft.kept), fresh);
+  if (!id) {
+    if (!checkpointFailing_)
+      rs::Log::error("运动检查点保存失败: the workout of " + StartTime + " keeps its last checkpoint");
+    checkpointFailing_ = true;
+    return;
+  }
+  checkpointId_ = *id;
+  savedPoints_ = points_.size();
+  checkpointFailing_ = false;
+}
+
+void WorkoutSession::end(const SportRecord& record) {
+  if (ended_) return;
+  ended_ = true;
+  WorkoutSnapshot s = snapshot(record, true);
+  s.points = points_;
+  TcxExports::write(s);
+  RecordSummary::post(record, checkpointId_);
+  checkpointId_ = 0;
+}
+
+void WorkoutSession::discard() {
+  if (ended()) return;
+  discarded_ = true;
+  if (checkpointId_ == 0) return;
+  if (WorkoutCheckpointStore* store = SportDataUploader::checkpoints()) store->remove(checkpointId_);
+  checkpointId_ = 0;
+}
+
+SportRecord WorkoutSession::record() const {
+  SportRecord r;
+  r.startTime = StartTime;
+  r.sumDuration = std::to_string(totalSecond);
+  r.turns = Turns;
+  r.paceList = join(PaceList);
+  r.rpmList = join(RpmList);
+  r.heartList = join(HeartList);
+  r.maxHeart = maxHeart;
+  return r;
+}
+
+std::string WorkoutSession::join(const std::vector<std::string>& entries) {
+  std::string out;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0) out += ',';
+    out += entries[i];
+  }
+  return out;
+}
+
+std::string WorkoutSession::sportOf(const std::string& scene, const std::string& deviceType) {
+  if (SceneCatalogue::isRowing(scene) || deviceType == "boat") return "Other";
+  if (deviceType == "running") return "Running";
+  return "Biking";
+}

@@ -1,0 +1,110 @@
+// The worker behind a video player: opens the film off the main thread, then decodes the frames the player asks for,
+// and the few it will ask for next, into a small queue of RGBA frames that the main thread takes without waiting.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/media/Texture.h"
+#include "platform/media/VideoFile.h"
+
+namespace rs {
+
+class VideoDecoder {
+ public:
+  enum class State { Opening, Open, Failed };
+  struct Status {
+    State state = State::Opening;
+    VideoInfo info;     ///< valid once Open
+    std::string error;  ///< why it failed: the film could not be opened, or a later read failed
+  };
+
+  /// Frames the worker keeps ready ahead of the one asked for.
+  static constexpr int kAhead = 3;
+
+  /// Starts the worker, which opens the film in the file at `path` (VideoFile::open) and then waits for requests.
+  explicit VideoDecoder(std::string path);
+  /// Stops the worker: it gives up the file it is opening or ends the frame it is decoding, and is joined.
+  ~VideoDecoder();
+  VideoDecoder(const VideoDecoder&) = delete;
+  VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+  /// How opening went, and whether a later read failed. Never waits beyond a brief lock.
+  Status status() const;
+
+  /// Asks for the frame shown at `seconds` (from the film's start) and the frames at `seconds` + k × `step`
+  /// (k = 1 … kAhead − 1; `step` is the film time one module frame advances, 0 when paused). Never waits.
+  void request(double seconds, double step);
+  /// Moves the frame shown at `seconds` into `pixels` (at the film's size) if the worker has it ready. True when
+  /// `pixels` holds that frame afterwards, taken now or earlier. Never waits beyond a brief lock.
+  bool take(double seconds, Texture& pixels);
+
+  /// Frames the worker has decoded, and converted to RGBA, so far.
+  long framesDecoded() const { return decoded_.load(); }
+  long framesConverted() const { return converted_.load(); }
+
+ private:
+  struct Ready {
+    double start;  // film seconds the frame is shown from (−∞ for the film's first frame)
+    double end;    // and until (+∞ for its last)
+    std::vector<std::uint8_t> rgba;
+    bool covers(double t) const { return start <= t && t < end; }
+  };
+  // The worker's place in the film: what the file holds in its two frame slots.
+  struct Place {
+    bool positioned = false;
+    bool ended = false;
+    bool hasPrevious = false;
+    bool hasLatest = false;
+    double previous = 0.0;
+    double latest = 0.0;
+  };
+
+  void run(std::string path);
+  void serve(double seconds, double step, std::uint64_t sequence);
+  /// Decodes up to the frame shown at `t` and converts it; false (and the state Failed) on a failure.
+  bool produce(double t, Ready& frame);
+  bool moveTo(double t, std::string* error);
+  bool seekTo(double t, std::string* error);
+  bool advance(std::string* error);
+  bool wanted(std::uint64_t sequence) const;
+  void fail(const std::string& error);
+  double startOf(double frameTime) const;
+  std::vector<std::uint8_t> spareBuffer();
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::atomic<bool> stop_{false};
+  Status status_;
+  double wantTime_ = 0.0;
+  double wantStep_ = 0.0;
+  std::uint64_t wantSequence_ = 0;
+  std::deque<Ready> ready_;
+  std::vector<std::vector<std::uint8_t>> spare_;
+  std::atomic<long> decoded_{0};
+  std::atomic<long> converted_{0};
+
+  // Worker thread only.
+  std::unique_ptr<VideoFile> file_;
+  Place place_;
+  double filmFirst_ = -1.0;  // time of the film's first frame once seen, else negative
+  bool filmFirstKnown_ = false;
+
+  // Main thread only: the frame now in the caller's pixels.
+  bool shown_ = false;
+  double shownStart_ = 0.0;
+  double shownEnd_ = 0.0;
+  double requestedTime_ = -1.0;
+  double requestedStep_ = -1.0;
+
+  std::thread worker_;
+};
+
+}  // namespace rs

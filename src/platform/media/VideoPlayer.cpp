@@ -1,0 +1,142 @@
+#include "platform/media/VideoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/media/VideoDecoder.h"
+
+namespace rs {
+namespace {
+
+constexpr std::string_view kFileScheme = "file://";
+
+}  // namespace
+
+std::optional<std::string> VideoPlayer::pathOf(const std::string& url) {
+  if (!url.starts_with(kFileScheme)) return std::nullopt;
+  std::string path = url.substr(kFileScheme.size());
+  if (path.empty()) return std::nullopt;
+  // "file:///" + "/films/a.mp4" has four slashes: one leading slash names the same file.
+  const std::size_t first = path.find_first_not_of('/');
+  if (first > 1 && first != std::string::npos) path.erase(0, first - 1);
+  return path;
+}
+
+VideoPlayer::VideoPlayer() = default;
+
+VideoPlayer::~VideoPlayer() = default;
+
+void VideoPlayer::start() {
+  if (playOnAwake) play();
+}
+
+void VideoPlayer::prepare() { open(); }
+
+void VideoPlayer::open() {
+  close();
+  const std::optional<std::string> path = pathOf(url);
+  if (!path) {
+    pendingError_ = "not a file URL: \"" + url.substr(0, 120) + "\"";
+    return;
+  }
+  decoder_ = std::make_unique<VideoDecoder>(*path);
+  if (targetTexture) {
+    ComponentRef<VideoPlayer> self(this);
+    targetTexture->setWriter([self](Texture& pixels) {
+      if (VideoPlayer* player = self.get()) player->writeFrame(pixels);
+    });
+  }
+}
+
+void VideoPlayer::close() {
+  if (targetTexture) targetTexture->setWriter({});
+  decoder_.reset();
+  prepared_ = false;
+  frameShown_ = false;
+  info_ = {};
+}
+
+void VideoPlayer::play() {
+  if (prepared_) {
+    playing_ = true;
+    return;
+  }
+  playWhenPrepared_ = true;
+  if (!decoder_) open();
+}
+
+void VideoPlayer::pause() {
+  playing_ = false;
+  playWhenPrepared_ = false;
+}
+
+void VideoPlayer::stop() {
+  close();
+  playing_ = false;
+  playWhenPrepared_ = false;
+  seekPending_ = false;
+  time_ = 0.0;
+}
+
+void VideoPlayer::setTime(double seconds) {
+  if (!prepared_ || !std::isfinite(seconds)) return;
+  time_ = std::clamp(seconds, 0.0, info_.length);
+  seekPending_ = true;
+}
+
+void VideoPlayer::setPlaybackSpeed(float speed) { speed_ = std::isfinite(speed) && speed > 0.0f ? speed : 0.0f; }
+
+long VideoPlayer::framesDecoded() const { return decoder_ ? decoder_->framesDecoded() : 0; }
+
+void VideoPlayer::update() {
+  if (playing_ && prepared_) {
+    time_ = std::min(time_ + Time::deltaTime() * speed_, info_.length);
+    if (time_ >= info_.length) playing_ = false;
+  }
+  if (seekPending_) {
+    seekPending_ = false;
+    seekCompleted.emit(*this);
+  }
+  pollDecoder();
+}
+
+// Last in the update: a handler may stop the player, which closes the decoder.
+void VideoPlayer::pollDecoder() {
+  if (!pendingError_.empty()) {
+    const std::string error = std::move(pendingError_);
+    pendingError_.clear();
+    errorReceived.emit(*this, error);
+    return;
+  }
+  if (!decoder_) return;
+  const VideoDecoder::Status status = decoder_->status();
+  if (status.state == VideoDecoder::State::Failed) {
+    close();
+    playing_ = false;
+    errorReceived.emit(*this, status.error);
+    return;
+  }
+  if (status.state != VideoDecoder::State::Open || prepared_) return;
+  prepared_ = true;
+  info_ = status.info;
+  time_ = std::clamp(time_, 0.0, info_.length);
+  if (playWhenPrepared_) playing_ = true;
+  playWhenPrepared_ = false;
+  prepareCompleted.emit(*this);
+}
+
+void VideoPlayer::writeFrame(Texture& pixels) {
+  if (!decoder_ || !prepared_) return;
+  frameShown_ = decoder_->take(time_, pixels);
+  const double step = playing_ ? Time::deltaTime() * speed_ : 0.0;
+  decoder_->request(time_, step);
+}
+
+void VideoPlayer::onDestroy() {
+  close();
+  playing_ = false;
+}
+
+}  // namespace rs

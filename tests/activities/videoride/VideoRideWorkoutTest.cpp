@@ -1,0 +1,134 @@
+// Whole video rides through ridescene-host's built-in rider: a film made at test time on a route of our own, the
+// ride to 98 % of the film, the record it uploads to the reference service, and the films and options it refuses.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "activities/videoride/VideoRideFixture.h"
+#include "bridge/TextFormat.h"
+#include "platform/media/Texture.h"
+#include "support/HostRun.h"
+#include "support/PeerProcess.h"
+#include "support/TestFilms.h"
+
+namespace videoride::test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A straight route of 1.5 km filmed at 8 m/s: a film of 187.5 s.
+constexpr int kPoints = 76;
+constexpr double kFilmSeconds = 1500.0 / 8.0;
+
+class VideoRideWorkoutTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder = std::make_unique<rs::test::FilmFolder>();
+    folder->ffmpeg("-f lavfi -i testsrc=size=64x36:rate=10 -t " + std::to_string(kFilmSeconds) +
+                   " -c:v libx264 -preset ultrafast -g 50 ride.mp4");
+    resources = folder->path() / "data";
+    copyResources(resources);
+    const auto [position, speeds] = straightRoute(kPoints, 20.0f, 0.5f, "8");
+    std::ofstream(resources / "Data" / "Vector3Data.txt", std::ios::binary)
+        << "Id,Note,Type,Position,SpeedList\r\n1,test,Video," << position << "," << speeds << "\r\n";
+  }
+  static void TearDownTestSuite() { folder.reset(); }
+
+  static HostRun ride(std::vector<std::string> arguments) {
+    std::vector<std::string> all = {"--resource-dir", resources.string(), "ride"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return runHostWith(all);
+  }
+  static std::vector<std::pair<double, std::string>> linesOf(const HostRun& run, const char* key) {
+    std::vector<std::pair<double, std::string>> out;
+    for (const auto& line : run.lines)
+      if (line.contains(key) && line[key].is_string()) out.emplace_back(line["t"].get<double>(), line[key]);
+    return out;
+  }
+  static std::string film() { return (folder->path() / "ride.mp4").string(); }
+
+  static inline std::unique_ptr<rs::test::FilmFolder> folder;
+  static inline std::filesystem::path resources;
+};
+
+TEST_F(VideoRideWorkoutTest, TheBuiltInRiderRidesTheFilmToItsEndAndTheRecordIsUploaded) {
+  rs::test::PeerProcess peer;
+  ASSERT_TRUE(peer.running()) << peer.startError();
+  const std::string slope = (folder->path() / "slope.png").string();
+  const HostRun run = ride({"--scene", "18", "--video", film(), "--speed", "28.8", "--slope-png", slope, "--api-url",
+                            peer.baseUrl() + "/pedalix/new/api"});
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+
+  const auto scenes = linesOf(run, "scene");
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_EQ(scenes[1].second, "ARScene");
+  const auto host = linesOf(run, "host");
+  ASSERT_GE(host.size(), 3u);
+  EXPECT_EQ(host[1].second, "tellMeBleState");
+  EXPECT_EQ(host[2].second, "gameBegin");
+  const double begin = host[2].first;
+  EXPECT_GE(begin, scenes[1].first) << "the ride begins when the film plays";
+
+  // At the film's own speed (after a minute's warm-up) the film reaches 98 % after about three minutes.
+  const Json& last = run.lines.back();
+  ASSERT_TRUE(last["record"].is_object()) << last.dump();
+  const double ended = last["t"].get<double>() - 3.0;
+  EXPECT_GT(ended - begin, 0.98 * kFilmSeconds / 1.15);
+  EXPECT_LT(ended - begin, 0.98 * kFilmSeconds + 60.0);
+  const double distance = parseFloat(last["record"]["recordDistance"].get<std::string>());
+  EXPECT_GT(distance, 1.0);
+  EXPECT_LT(distance, 1.6);
+
+  const auto records = peer.records();
+  ASSERT_EQ(records.size(), 1u);
+  std::map<std::string, std::string> form;
+  for (const auto& field : records[0]["form"]) form[field[0]] = field[1];
+  EXPECT_EQ(form.at("sumMileage"), formatDouble(roundHalfEven(distance / 0.621, 2)));
+  EXPECT_EQ(form.at("deviceType"), "bike");
+  EXPECT_EQ(form.at("accountId"), "10086");
+  const int seconds = std::stoi(form.at("sumDuration"));
+  EXPECT_NEAR(seconds, ended - begin, 2.0);
+  const std::string pace = form.at("paceList");
+  EXPECT_EQ(std::count(pace.begin(), pace.end(), ','), seconds / 10 - 1);
+
+  std::ifstream png(slope, std::ios::binary);
+  std::stringstream bytes;
+  bytes << png.rdbuf();
+  const auto picture = rs::Texture::decode(bytes.str(), nullptr);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 256);
+  EXPECT_EQ(picture->height, 100);
+}
+
+TEST_F(VideoRideWorkoutTest, AFilmThatCannotPlayEndsTheHostWithTheModulesReason) {
+  const HostRun missing = ride({"--scene", "18", "--video", (folder->path() / "gone.mp4").string()});
+  EXPECT_EQ(missing.exitCode, 1);
+  const std::string why = "the film cannot play: 视频播放错误: cannot open the film";
+  EXPECT_NE(missing.standardError.find(why), std::string::npos)
+      << missing.standardError;
+  EXPECT_TRUE(linesOf(missing, "record").empty());
+  for (const auto& [t, message] : linesOf(missing, "host")) EXPECT_NE(message, "gameBegin");
+}
+
+TEST_F(VideoRideWorkoutTest, OptionsThatCannotBeRiddenAreRefusedBeforeAnything) {
+  const std::vector<std::vector<std::string>> refused = {
+      {"--scene", "18"},
+      {"--scene", "12", "--video", film()},
+      {"--scene", "19", "--video", "/tmp/a,b.mp4"},
+      {"--scene", "23", "--video", film()},
+  };
+  for (const auto& arguments : refused) {
+    const HostRun run = ride(arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments[1];
+    EXPECT_TRUE(run.lines.empty()) << arguments[1];
+  }
+}
+
+}  // namespace
+}  // namespace videoride::test
