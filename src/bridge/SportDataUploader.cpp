@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "bridge/ConfigP.h"
+#include "bridge/RecordCheck.h"
 #include "bridge/WorkoutCheckpointStore.h"
 #include "bridge/WorkoutRecordStore.h"
 #include "bridge/webRequest.h"
@@ -141,6 +142,21 @@ void sendStored(std::int64_t id, const SportDataUploader::Form& form, Done then)
   });
 }
 
+// Whether the stored record `id` is one a workout can have made; one that is not is set aside with a log line and
+// never posted.
+bool setAsideIfDamaged(std::int64_t id, const SportDataUploader::Form& form) {
+  const std::string problem = RecordCheck::problemOfForm(form);
+  if (problem.empty()) return false;
+  auto& u = uploads();
+  if (!u.store->setAside(id)) {
+    rs::Log::error("运动记录已损坏: stored record " + std::to_string(id) + " (" + problem +
+                   ") is not sent; setting it aside failed");
+    return true;
+  }
+  rs::Log::error("运动记录已损坏: stored record " + std::to_string(id) + " (" + problem + ") is set aside");
+  return true;
+}
+
 /// Sends the account's waiting records but `skip` one after the other, oldest first, stopping at the first failure.
 void sendPending(const std::string& accountId, RecordRef skip = {}) {
   auto& u = uploads();
@@ -148,6 +164,7 @@ void sendPending(const std::string& accountId, RecordRef skip = {}) {
   const auto skipped = current(skip);
   for (const auto& record : u.store->pendingFor(accountId)) {
     if (skipped && record.id == *skipped) continue;
+    if (setAsideIfDamaged(record.id, record.fields)) continue;
     sendStored(record.id, record.fields, [accountId, skip](bool delivered) {
       // Another account may have signed in meanwhile: its records wait for their own user.
       if (delivered && ConfigP::accountId == accountId) sendPending(accountId, skip);
@@ -239,6 +256,11 @@ void SportDataUploader::submit(const Form& form, std::int64_t endsCheckpoint) {
   keepInFileIfPossible();
   const std::string accountId = ConfigP::accountId;
   const auto id = u.store->add(accountId, form, removing(endsCheckpoint));
+  if (!id && !RecordCheck::problemOfForm(form).empty()) {
+    rs::Log::error("运动记录已损坏: the workout of " + startTimeOf(form) + " (" + RecordCheck::problemOfForm(form) +
+                   ") is neither stored nor sent");
+    return;
+  }
   if (!id) {
     // Not stored (logged by the store): the workout still goes out, it just cannot wait for a later try. Its
     // checkpoint stays until it is delivered: the next run would recover it otherwise.
@@ -256,6 +278,7 @@ void SportDataUploader::submit(const Form& form, std::int64_t endsCheckpoint) {
   }
   // The store took a write: delivered records still waiting for their removal go now.
   if (u.removalScheduled) removeDelivered();
+  if (setAsideIfDamaged(*id, form)) return;
   // A failed workout stays stored for a later try; the account's older records are sent again now.
   const RecordRef fresh{u.era, *id};
   sendStored(*id, form, [accountId, fresh](bool delivered) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/RecordCheck.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -95,15 +96,22 @@ std::optional<WorkoutSnapshot> snapshotOf(const std::string& accountId, const st
     return std::nullopt;
   }
   const auto heart = maxHeart->get<std::int64_t>();
-  if (heart < 0 || heart > 1000) {
+  if (heart < 0 || heart > RecordCheck::kMaxHeart) {
     problem = "a maximum heart rate of " + std::to_string(heart);
     return std::nullopt;
   }
   r.maxHeart = static_cast<int>(heart);
+  problem = RecordCheck::problemOf(r);
+  if (problem.empty() && !RecordCheck::isDateTime(s.endTime)) problem = "an end time that is no time";
+  if (!problem.empty()) return std::nullopt;
   return s;
 }
 
-bool sane(double value) { return std::isfinite(value) && value >= TrackPoint::kNone; }
+// Past these a track point is none a machine can report: a day at full speed, and the speed of a fast car.
+constexpr double kMostMetres = 1e8;
+constexpr double kMostMetresPerSecond = 100;
+
+bool sane(double value, double most) { return std::isfinite(value) && value >= TrackPoint::kNone && value <= most; }
 
 }  // namespace
 
@@ -196,7 +204,7 @@ std::string WorkoutCheckpointStore::problemOfPoints(std::int64_t id, std::vector
     const std::int64_t cadence = select.columnInt(3);
     const std::int64_t heart = select.columnInt(4);
     const bool numbers = select.columnInt(5) == 1;
-    if (!numbers || second < 0 || second > kMaxSecond || !sane(metres) || !sane(speed) || cadence < 0 ||
+    if (!numbers || second < 0 || second > kMaxSecond || !sane(metres, kMostMetres) || !sane(speed, kMostMetresPerSecond) || cadence < 0 ||
         cadence > 255 || heart < 0 || heart > 255)
       return "a damaged track point at second " + std::to_string(second);
     points.push_back({static_cast<std::int32_t>(second), static_cast<float>(metres), static_cast<float>(speed),

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Log.h"
 
 namespace {
@@ -18,7 +20,19 @@ constexpr const char* kTables =
     "  key TEXT NOT NULL,"
     "  value TEXT NOT NULL,"
     "  PRIMARY KEY (record_id, position)"
-    ") WITHOUT ROWID;";
+    ") WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS workout_record_set_aside ("
+    "  id INTEGER PRIMARY KEY,"
+    "  account_id TEXT NOT NULL,"
+    "  fields TEXT NOT NULL"
+    ");";
+
+// A record's fields as one JSON array of [key, value] pairs, in their order.
+std::string fieldsText(const WorkoutRecordStore::Fields& fields) {
+  nlohmann::json array = nlohmann::json::array();
+  for (const auto& [key, value] : fields) array.push_back({key, value});
+  return array.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 }  // namespace
 
@@ -158,6 +172,26 @@ std::vector<WorkoutRecordStore::StoredRecord> WorkoutRecordStore::select(const s
 
 std::size_t WorkoutRecordStore::count() const {
   auto select = db_.prepare("SELECT COUNT(*) FROM workout_record");
+  if (!select.step()) return 0;
+  return static_cast<std::size_t>(select.columnInt(0));
+}
+
+bool WorkoutRecordStore::setAside(std::int64_t id) {
+  std::vector<StoredRecord> all = select(nullptr);
+  const auto it = std::find_if(all.begin(), all.end(), [id](const StoredRecord& r) { return r.id == id; });
+  if (it == all.end()) return false;
+  rs::Database::Transaction transaction(db_);
+  if (!transaction.active()) return false;
+  auto insert = db_.prepare("INSERT OR REPLACE INTO workout_record_set_aside (id, account_id, fields) VALUES (?1, ?2, ?3)");
+  if (!insert.bind(1, id) || !insert.bind(2, it->accountId) || !insert.bind(3, fieldsText(it->fields)) ||
+      !insert.run() || !removeRow(id))
+    return false;
+  inFlight_.erase(id);
+  return transaction.commit();
+}
+
+std::size_t WorkoutRecordStore::setAsideCount() const {
+  auto select = db_.prepare("SELECT COUNT(*) FROM workout_record_set_aside");
   if (!select.step()) return 0;
   return static_cast<std::size_t>(select.columnInt(0));
 }

@@ -68,6 +68,12 @@ class WorkoutRecordStore {
   // Delivered records still stored (their removal failed), oldest first.
   std::vector<StoredRecord> deliveredNotRemoved() const;
 
+  // Moves the record `id` out of the records to send into the set-aside table, with its account and fields, in
+  // one transaction: kept in the file for a look by hand, never listed or posted again. False when the write failed.
+  bool setAside(std::int64_t id);
+  // Records set aside.
+  std::size_t setAsideCount() const;
+
   // Marks `id` as being posted; false when it already is, so one record is never posted twice at once.
   bool markInFlight(std::int64_t id);
   // Ends the mark of `id` (its post ended, either way).

@@ -114,6 +114,7 @@ TEST(HostScript, RecoveryIsTurnedOffByTheFlagElseTheEnvironment) {
       s.record.startTime = "2026-12-29 10:00:00";
       s.record.sumMileage = "2";
       s.record.sumDuration = "600";
+      s.endTime = "2026-12-29 10:10:00";
       ASSERT_TRUE(WorkoutCheckpointStore(db).save(0, s, {}));
     }
     std::vector<std::string> arguments = {"--log", "--api-url", "http://127.0.0.1:9/pedalix/new/api"};
@@ -156,7 +157,10 @@ TEST(HostScript, TheCaFileComesFromTheFlagElseTheEnvironmentAndCertificatesAreAl
     };
     {
       rs::Database db(rs::Database::fileIn(dataDir));
-      ASSERT_TRUE(WorkoutRecordStore(db).add("77", {{"accountId", "77"}, {"startTime", c.name}}).has_value());
+      const WorkoutRecordStore::Fields fields = {{"accountId", "77"},  {"startTime", "2026-12-29 10:00:00"},
+                                                 {"sumMileage", "2"},  {"sumDuration", "600"},
+                                                 {"sumCalorie", "30"}, {"deviceType", c.name}};
+      ASSERT_TRUE(WorkoutRecordStore(db).add("77", fields).has_value());
     }
     std::vector<std::string> arguments = {"--api-url", peer.baseUrl() + "/pedalix/new/api"};
     if (c.flag) arguments.insert(arguments.end(), {"--ca-file", authority.caFile()});

@@ -221,6 +221,48 @@ TEST_F(UploadTest, ARecordWaitsForItsOwnAccountAcrossARestart) {
   EXPECT_EQ(record["headers"]["authorization"], "Bearer token-77-new");
 }
 
+TEST_F(UploadTest, StoredRecordsNoWorkoutCanHaveMadeAreSetAsideAndNeverPosted) {
+  ASSERT_TRUE(peer.setMode("error500"));
+  workout("6", 0);
+  ASSERT_TRUE(pump([] { return SportDataUploader::inFlight() == 0; }));
+  ASSERT_TRUE(peer.setMode("normal"));
+  const Form good = Config::sportForm({kStartTime, "6", "88", "1", "600", "1234", "20.5,21", "60,61", "90,95", 0}, "77");
+  const auto with = [&good](const std::string& key, const std::string& value) {
+    Form form = good;
+    const auto it = std::find_if(form.begin(), form.end(), [&key](const auto& field) { return field.first == key; });
+    if (it == form.end()) form.emplace_back(key, value);
+    else it->second = value;
+    return form;
+  };
+  const Form damaged[] = {
+      {},
+      with("startTime", "9999-99-99 99:99:99"),
+      with("sumDuration", "-5"),
+      with("sumMileage", "nan"),
+      with("sumDuration", "1e30"),
+      with("maxHeart", "900"),
+      Form(good.begin(), good.begin() + 3),
+  };
+  for (const Form& form : damaged) ASSERT_TRUE(WorkoutRecordStore(*SportDataUploader::database()).add("77", form));
+
+  restart(apiSettings);
+  signIn("77", "token-77");
+  ASSERT_TRUE(arrived(1));
+  pump([] { return false; }, 0.5);
+  ASSERT_EQ(peer.records().size(), 1u) << nlohmann::json(peer.records()).dump();
+  EXPECT_EQ(formOf(peer.records()[0]), good);
+  WorkoutRecordStore store(*SportDataUploader::database());
+  EXPECT_EQ(store.count(), 0u);
+  EXPECT_EQ(store.setAsideCount(), std::size(damaged));
+  EXPECT_EQ(loggedCount("运动记录已损坏: stored record"), std::size(damaged));
+
+  // A record a HUD hands over that no workout can have made is kept aside, not posted.
+  Config::postSportData({"2026-02-30 10:00:00", "3", "88", "1", "600", "1234", "20.5,21", "60,61", "", 0});
+  pump([] { return false; }, 0.3);
+  EXPECT_EQ(peer.records().size(), 1u);
+  EXPECT_EQ(WorkoutRecordStore(*SportDataUploader::database()).setAsideCount(), std::size(damaged) + 1);
+}
+
 TEST_F(UploadTest, TheTokenIsNeverStoredNorLogged) {
   ASSERT_TRUE(peer.setMode("error500"));
   workout("7", 0);
@@ -251,7 +293,7 @@ TEST_F(UploadTest, AWorkoutThatCannotBeStoredStillGoesOutAndTheFailureIsLogged) 
   auto pages = db->prepare("PRAGMA page_count");
   ASSERT_TRUE(pages.step());
   ASSERT_TRUE(db->exec("PRAGMA max_page_count = " + std::to_string(pages.columnInt(0))));
-  workout(std::string(64 * 1024, '9'), 0);
+  workout("8", 90, std::string(64 * 1024, '9'));
   ASSERT_TRUE(arrived(1));
   EXPECT_EQ(SportDataUploader::storedCount(), 0u);
   bool loggedFailure = false;

@@ -63,4 +63,6 @@ HostRun runHost(const std::string& script, const std::vector<std::string>& argum
   return run(script, arguments, dataDir);
 }
 
-HostRun runHostWith(const std::vector<std::string>& arguments) { return run(std::nullopt, arguments, {}); }
+HostRun runHostWith(const std::vector<std::string>& arguments, const std::filesystem::path& dataDir) {
+  return run(std::nullopt, arguments, dataDir);
+}

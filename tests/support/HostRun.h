@@ -19,5 +19,6 @@ struct HostRun {
 /// one is given (which is kept).
 HostRun runHost(const std::string& script, const std::vector<std::string>& arguments = {},
                 const std::filesystem::path& dataDir = {});
-/// Runs `ridescene-host [arguments]` in a fresh data folder, with no script of its own.
-HostRun runHostWith(const std::vector<std::string>& arguments);
+/// Runs `ridescene-host [arguments]` in a fresh data folder, or in `dataDir` when one is given (which is kept), with
+/// no script of its own.
+HostRun runHostWith(const std::vector<std::string>& arguments, const std::filesystem::path& dataDir = {});

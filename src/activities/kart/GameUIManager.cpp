@@ -5,7 +5,6 @@
 #include "bridge/AppToScene.h"
 #include "bridge/ConfigP.h"
 #include "bridge/TextFormat.h"
-#include "kits/workout/RecordSummary.h"
 #include "kits/workout/WorkoutClock.h"
 #include "platform/ui/Widgets.h"
 
@@ -165,9 +164,28 @@ void GameUIManager::formatTime(const std::string& _second) {
   show(timeText, std::to_string(MinPart) + ":" + std::to_string(SecondPart));
 }
 
+// The track's point (heart "0" while its group is hidden), the ten-second sample and, with a new sample, the
+// checkpoint.
 void GameUIManager::addDetailSportData(int second) {
-  session.offerSample(second, playerSpeed, shown(cadence), shown(heartRateValue));
+  const rs::SceneObject* heartGroup = heartRate.get();
+  const std::string heart = heartGroup && heartGroup->activeSelf() ? shown(heartRateValue) : "0";
+  const auto unit = ConfigP::watchType == "1" ? WorkoutSession::DistanceUnit::Miles
+                                              : WorkoutSession::DistanceUnit::Kilometres;
+  session.offerPoint(second, {playerSpeed, distance, shown(cadence), heart}, unit);
+  if (!session.offerSample(second, playerSpeed, shown(cadence), shown(heartRateValue))) return;
+  session.checkpoint(recordDraft());
 }
+
+SportRecord GameUIManager::endRecord() const {
+  // The kart race keeps its record whatever the distance, in the unit the machine reported.
+  SportRecord record = session.record();
+  record.sumMileage = distance;
+  record.sumCalorie = shown(calorie);
+  record.deviceType = ConfigP::deviceType;
+  return record;
+}
+
+GameUIManager::RecordDraft GameUIManager::recordDraft() const { return {endRecord(), true}; }
 
 void GameUIManager::ShowHitTipsPanel(AttackPropType type) {
   if (!hitTipsPanel.valid()) return;
@@ -214,7 +232,11 @@ void GameUIManager::RightDown() {
 
 void GameUIManager::RightUp() { isRight = false; }
 
-void GameUIManager::goBackToApp() { AppToScene::tellAppBack(); }
+// Leaving the race from its exit popup keeps no record; after the result the workout has already ended.
+void GameUIManager::goBackToApp() {
+  session.discard();
+  AppToScene::tellAppBack();
+}
 
 void GameUIManager::showResult() {
   GameSceneManager::Instance->gameIsStart = false;
@@ -223,10 +245,5 @@ void GameUIManager::showResult() {
     popup.setActive(true);
     resultPopup = popup;
   }
-  // The kart race keeps its record whatever the distance, in the unit the machine reported.
-  SportRecord record = session.record();
-  record.sumMileage = distance;
-  record.sumCalorie = shown(calorie);
-  record.deviceType = ConfigP::deviceType;
-  RecordSummary::post(record);
+  session.end(endRecord());
 }

@@ -87,6 +87,9 @@ class GameUIManager : public rs::Behaviour<GameUIManager> {
   void changeTime();
   void formatTime(const std::string& _second);
   void addDetailSportData(int second);
+  using RecordDraft = WorkoutSession::RecordDraft;
+  /// What the finish would hand to the upload now; the race keeps it whatever the distance.
+  RecordDraft recordDraft() const;
   void ShowHitTipsPanel(AttackPropType type);
   /// The minute text of the local clock for `minutes`: "07", "42", and from 100 on the minute of the hour.
   static std::string minuteText(int minutes);
@@ -103,6 +106,8 @@ class GameUIManager : public rs::Behaviour<GameUIManager> {
 
  private:
   void showResult();
+  /// The record the finish uploads: the session's part, the distance as received, the shown calories, the device.
+  SportRecord endRecord() const;
   void showRank();
   void showHeldProp();
 };

@@ -91,8 +91,24 @@ void ArCanvas::formatTime(const std::string& _second) {
   show(time, WorkoutClock::hoursMinutesOf(*s));
 }
 
-void ArCanvas::addDetailSportData(int second) {
-  session.offerSample(second, shown(playerSpeed), shown(cadence), shown(heartRateValue));
+// The track's point, the ten-second sample and, with a new sample, the checkpoint.
+void ArCanvas::addDetailSportData(int second) { HudSession::step(*this, second); }
+
+SportRecord ArCanvas::endRecord() const {
+  SportRecord sport = session.record();
+  // The video ride always takes the shown distance for miles, whatever unit the machine reports.
+  sport.sumMileage = RecordSummary::kilometresOf(ExitRule::distanceOf(shown(distance)));
+  sport.sumCalorie = shown(calorie);
+  sport.deviceType = ConfigP::deviceType;
+  return sport;
+}
+
+std::optional<WorkoutSession::RecordDraft> ArCanvas::recordDraft() const {
+  try {
+    return WorkoutSession::RecordDraft{endRecord(), ExitRule::keepsRecord(ExitRule::distanceOf(shown(distance)))};
+  } catch (const FormatError&) {
+    return std::nullopt;
+  }
 }
 
 void ArCanvas::hideAllElements() {
@@ -122,7 +138,9 @@ void ArCanvas::exitScence() {
   showRecordPanal();
 }
 
+// Leaving without a record (below 0.5) ends the workout without one; after the record panel it has already ended.
 void ArCanvas::goBackToApp() {
+  session.discard();
   if (MusicManager::Instance) MusicManager::Instance->stopPlayMusic();
   setArrow(false);
   if (ConfigP::isVRModel) {
@@ -144,13 +162,7 @@ void ArCanvas::showRecordPanal() {
   fillRecordTexts();
   isEndGame = true;
   record.show();
-
-  SportRecord sport = session.record();
-  // The video ride always takes the shown distance for miles, whatever unit the machine reports.
-  sport.sumMileage = RecordSummary::kilometresOf(ExitRule::distanceOf(shown(distance)));
-  sport.sumCalorie = shown(calorie);
-  sport.deviceType = ConfigP::deviceType;
-  RecordSummary::post(sport);
+  session.end(endRecord());
 }
 
 void ArCanvas::coachShowRecordPanal() {

@@ -2,6 +2,7 @@
 // loading panel, the exit dialog and the record panel with its upload.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,9 @@ class ArCanvas : public rs::Behaviour<ArCanvas> {
   void formatTime(const std::string& _second);
   void changeTime();
   void addDetailSportData(int second);
+  /// What the end would hand to the upload now, and whether the 0.5 rule keeps it; none while the distance text
+  /// is no number.
+  std::optional<WorkoutSession::RecordDraft> recordDraft() const;
   void showBleTips(const std::string& tips);
   void createRankPlayerAvator(rs::RawImage* g, const std::string& url);
 
@@ -113,4 +117,6 @@ class ArCanvas : public rs::Behaviour<ArCanvas> {
   static void setArrow(bool active);
   /// Copies the shown distance, calorie and time into the record panel and fills its average speed.
   void fillRecordTexts();
+  /// The record the record panel uploads: the session's part, the shown distance and calories, the host's device.
+  SportRecord endRecord() const;
 };

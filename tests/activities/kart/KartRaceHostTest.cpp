@@ -2,10 +2,17 @@
 // result, against the reference service.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <map>
 
+#include "bridge/ConfigP.h"
+#include "bridge/TextFormat.h"
 #include "support/HostRun.h"
+#include "support/KilledHost.h"
 #include "support/PeerProcess.h"
+#include "support/TcxCheck.h"
 
 namespace {
 
@@ -13,9 +20,9 @@ using Json = nlohmann::ordered_json;
 using rs::test::PeerProcess;
 
 /// `ridescene-host ride` with `arguments`.
-HostRun ride(std::vector<std::string> arguments) {
+HostRun ride(std::vector<std::string> arguments, const std::filesystem::path& dataDir = {}) {
   arguments.insert(arguments.begin(), "ride");
-  return runHostWith(arguments);
+  return runHostWith(arguments, dataDir);
 }
 
 std::vector<std::string> textsOf(const HostRun& run, const char* key) {
@@ -28,13 +35,19 @@ std::vector<std::string> textsOf(const HostRun& run, const char* key) {
 TEST(KartRaceHost, TheBuiltInRiderRacesFromTheLobbyToTheResultAndTheRecordIsUploaded) {
   PeerProcess peer;
   ASSERT_TRUE(peer.running()) << peer.startError();
+  const auto data = std::filesystem::temp_directory_path() / ("ridescene-kart-files-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
   const HostRun run = ride({"--scene", "2", "--minutes", "6", "--speed", "25", "--character", "5", "--track",
-                                   "2", "--api-url", peer.baseUrl() + "/pedalix/new/api"});
+                                   "2", "--tell-tcx-files", "--api-url", peer.baseUrl() + "/pedalix/new/api"},
+                           data);
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
   EXPECT_EQ(textsOf(run, "scene"), (std::vector<std::string>{"loading", "PropLobby", "loadingScene", "PropGameScene"}));
   const auto host = textsOf(run, "host");
   EXPECT_EQ(std::count(host.begin(), host.end(), "gameBegin"), 1);
   EXPECT_EQ(std::count(host.begin(), host.end(), "backToApp"), 0);
+  const auto told = std::find_if(host.begin(), host.end(), [](const std::string& m) { return m.starts_with("tcxFile@"); });
+  ASSERT_NE(told, host.end()) << "the race's training file";
+  const std::filesystem::path tcx = told->substr(8);
   EXPECT_TRUE(textsOf(run, "ignored").empty());
 
   const Json& record = run.lines.back()["record"];
@@ -57,6 +70,46 @@ TEST(KartRaceHost, TheBuiltInRiderRacesFromTheLobbyToTheResultAndTheRecordIsUplo
   EXPECT_LT(seconds, 200);
   const std::string pace = form.at("paceList");
   EXPECT_GE(std::count(pace.begin(), pace.end(), ','), 10);
+
+  EXPECT_EQ(rs::test::schemaProblems(tcx), "");
+  const rs::test::TcxDocument document(tcx);
+  EXPECT_EQ(document.first("//t:Lap/t:TotalTimeSeconds"), form.at("sumDuration"));
+  EXPECT_NEAR(parseFloat(document.first("//t:Lap/t:DistanceMeters")), parseFloat(form.at("sumMileage")) * 1000, 0.01);
+  EXPECT_GE(document.all("//t:Trackpoint").size(), static_cast<std::size_t>(seconds));
+  std::filesystem::remove_all(data);
+}
+
+// The kart race keeps its record whatever the distance: one killed after a minute is recovered as its finish would
+// have uploaded it then.
+TEST(KartRaceHost, ARaceKilledMidWayIsRecoveredAtTheNextStartWithItsTrainingFileOnce) {
+  PeerProcess peer;
+  ASSERT_TRUE(peer.running()) << peer.startError();
+  const std::string api = peer.baseUrl() + "/pedalix/new/api";
+  const auto data = std::filesystem::temp_directory_path() / ("ridescene-kart-killed-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  const auto killed = rs::test::killOnceCheckpointed(
+      {"ride", "--scene", "2", "--minutes", "60", "--speed", "3", "--api-url", api}, data, 60);
+  ASSERT_TRUE(killed.is_object()) << "the race ended, or kept no checkpoint of a minute, before it was killed";
+  EXPECT_TRUE(peer.records().empty());
+  const SportRecord record = rs::test::recordOf(killed);
+  EXPECT_EQ(record.deviceType, "bike");
+
+  const std::string signIn = "0 call AppToScene obtainUserInfo 10086,骑行者小王,http://127.0.0.1:9/a.jpg,demo-token,bike\n"
+                             "2 end\n";
+  for (int run = 0; run < 2; ++run) {
+    const HostRun next = runHost(signIn, {"--api-url", api}, data);
+    ASSERT_EQ(next.exitCode, 0) << next.standardError;
+  }
+  const auto records = peer.records();
+  ASSERT_EQ(records.size(), 1u) << "recovered once, uploaded once";
+  std::vector<std::pair<std::string, std::string>> form;
+  for (const auto& field : records[0]["form"]) form.emplace_back(field[0], field[1]);
+  EXPECT_EQ(form, Config::sportForm(record, "10086"));
+  const auto files = rs::test::exportedFiles(data, ".tcx");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(rs::test::schemaProblems(files[0]), "");
+  EXPECT_EQ(rs::test::TcxDocument(files[0]).first("//t:Lap/t:TotalTimeSeconds"), record.sumDuration);
+  std::filesystem::remove_all(data);
 }
 
 TEST(KartRaceHost, TheSameSeedsRaceTheSameRace) {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,10 +12,13 @@
 #include <sstream>
 
 #include "activities/videoride/VideoRideFixture.h"
+#include "bridge/ConfigP.h"
 #include "bridge/TextFormat.h"
 #include "platform/media/Texture.h"
 #include "support/HostRun.h"
+#include "support/KilledHost.h"
 #include "support/PeerProcess.h"
+#include "support/TcxCheck.h"
 #include "support/TestFilms.h"
 
 namespace videoride::test {
@@ -40,10 +44,10 @@ class VideoRideWorkoutTest : public ::testing::Test {
   }
   static void TearDownTestSuite() { folder.reset(); }
 
-  static HostRun ride(std::vector<std::string> arguments) {
+  static HostRun ride(std::vector<std::string> arguments, const std::filesystem::path& dataDir = {}) {
     std::vector<std::string> all = {"--resource-dir", resources.string(), "ride"};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    return runHostWith(all);
+    return runHostWith(all, dataDir);
   }
   static std::vector<std::pair<double, std::string>> linesOf(const HostRun& run, const char* key) {
     std::vector<std::pair<double, std::string>> out;
@@ -61,8 +65,10 @@ TEST_F(VideoRideWorkoutTest, TheBuiltInRiderRidesTheFilmToItsEndAndTheRecordIsUp
   rs::test::PeerProcess peer;
   ASSERT_TRUE(peer.running()) << peer.startError();
   const std::string slope = (folder->path() / "slope.png").string();
-  const HostRun run = ride({"--scene", "18", "--video", film(), "--speed", "28.8", "--slope-png", slope, "--api-url",
-                            peer.baseUrl() + "/pedalix/new/api"});
+  rs::test::FilmFolder data;
+  const HostRun run = ride({"--scene", "18", "--video", film(), "--speed", "28.8", "--slope-png", slope,
+                            "--tell-tcx-files", "--api-url", peer.baseUrl() + "/pedalix/new/api"},
+                           data.path());
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
 
   const auto scenes = linesOf(run, "scene");
@@ -97,6 +103,16 @@ TEST_F(VideoRideWorkoutTest, TheBuiltInRiderRidesTheFilmToItsEndAndTheRecordIsUp
   const std::string pace = form.at("paceList");
   EXPECT_EQ(std::count(pace.begin(), pace.end(), ','), seconds / 10 - 1);
 
+  // The record it uploads is its training file's, told to the host.
+  const auto told = std::find_if(host.begin(), host.end(), [](const auto& m) { return m.second.starts_with("tcxFile@"); });
+  ASSERT_NE(told, host.end());
+  const std::filesystem::path tcx = told->second.substr(8);
+  EXPECT_EQ(rs::test::schemaProblems(tcx), "");
+  const rs::test::TcxDocument document(tcx);
+  EXPECT_EQ(document.first("//t:Lap/t:TotalTimeSeconds"), form.at("sumDuration"));
+  EXPECT_NEAR(parseFloat(document.first("//t:Lap/t:DistanceMeters")), parseFloat(form.at("sumMileage")) * 1000, 0.01);
+  EXPECT_GE(document.all("//t:Trackpoint").size(), static_cast<std::size_t>(seconds));
+
   std::ifstream png(slope, std::ios::binary);
   std::stringstream bytes;
   bytes << png.rdbuf();
@@ -104,6 +120,41 @@ TEST_F(VideoRideWorkoutTest, TheBuiltInRiderRidesTheFilmToItsEndAndTheRecordIsUp
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 256);
   EXPECT_EQ(picture->height, 100);
+}
+
+TEST_F(VideoRideWorkoutTest, ARiderKilledMidFilmIsRecoveredAtTheNextStartWithItsTrainingFileOnce) {
+  rs::test::PeerProcess peer;
+  ASSERT_TRUE(peer.running()) << peer.startError();
+  const std::string api = peer.baseUrl() + "/pedalix/new/api";
+  rs::test::FilmFolder data;
+  // At 8 km/h the half kilometre the record needs takes four minutes, the film's end much longer.
+  const auto killed = rs::test::killOnceCheckpointed(
+      {"--resource-dir", resources.string(), "ride", "--scene", "18", "--video", film(), "--speed", "8", "--api-url", api},
+      data.path(), 240);
+  ASSERT_TRUE(killed.is_object()) << "the ride ended, or kept no checkpoint of four minutes, before it was killed";
+  EXPECT_TRUE(peer.records().empty());
+  const SportRecord record = rs::test::recordOf(killed);
+  EXPECT_EQ(record.deviceType, "bike") << "the host's device, as the record panel uploads it";
+  EXPECT_EQ(killed["scene"], "ARScene");
+
+  const std::string signIn = "0 call AppToScene obtainUserInfo 10086,骑行者小王,http://127.0.0.1:9/a.jpg,demo-token,bike\n"
+                             "2 end\n";
+  for (int run = 0; run < 2; ++run) {
+    const HostRun next = runHost(signIn, {"--api-url", api}, data.path());
+    ASSERT_EQ(next.exitCode, 0) << next.standardError;
+  }
+  const auto records = peer.records();
+  ASSERT_EQ(records.size(), 1u) << "recovered once, uploaded once";
+  std::vector<std::pair<std::string, std::string>> form;
+  for (const auto& field : records[0]["form"]) form.emplace_back(field[0], field[1]);
+  EXPECT_EQ(form, Config::sportForm(record, "10086"));
+  EXPECT_TRUE(rs::test::checkpointIn(data.path()).is_null());
+  const auto files = rs::test::exportedFiles(data.path(), ".tcx");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(rs::test::schemaProblems(files[0]), "");
+  const rs::test::TcxDocument tcx(files[0]);
+  EXPECT_EQ(tcx.first("//t:Lap/t:TotalTimeSeconds"), record.sumDuration);
+  EXPECT_EQ(tcx.all("//t:Trackpoint").size(), static_cast<std::size_t>(std::stoi(record.sumDuration)));
 }
 
 TEST_F(VideoRideWorkoutTest, AFilmThatCannotPlayEndsTheHostWithTheModulesReason) {

@@ -186,6 +186,22 @@ TEST_F(WorkoutRecoveryTest, CheckpointsOfANewerBuildOrDamagedAreSetAsideOnceWith
       {"newer", "UPDATE workout_checkpoint SET format = 2", "(from a newer build (format 2)) is set aside"},
       {"damaged", "UPDATE workout_checkpoint SET content = 'not json'", "(its content is not a JSON object)"},
       {"track", "UPDATE workout_checkpoint_point SET metres = 'far'", "(a damaged track point at second 1)"},
+      {"no date", "UPDATE workout_checkpoint SET content = json_set(content, '$.record.startTime', '9999-99-99 99:99:99') WHERE set_aside = 0",
+       "(a start time of"},
+      {"backwards", "UPDATE workout_checkpoint SET content = json_set(content, '$.record.sumDuration', '-5') WHERE set_aside = 0",
+       "(a duration of \"-5\")"},
+      {"endless", "UPDATE workout_checkpoint SET content = json_set(content, '$.record.sumMileage', 'nan', "
+                  "'$.record.sumDuration', '1e30') WHERE set_aside = 0",
+       "(a duration of \"1e30\")"},
+      {"no number", "UPDATE workout_checkpoint SET content = json_set(content, '$.record.sumMileage', 'nan') WHERE set_aside = 0",
+       "(a distance of \"nan\")"},
+      {"too far", "UPDATE workout_checkpoint SET content = json_set(content, '$.record.sumMileage', '1e9') WHERE set_aside = 0",
+       "(a distance of \"1e9\")"},
+      {"no end", "UPDATE workout_checkpoint SET content = json_remove(content, '$.endTime') WHERE set_aside = 0", "(no text \"endTime\")"},
+      {"no calories", "UPDATE workout_checkpoint SET content = json_remove(content, '$.record.sumCalorie') WHERE set_aside = 0",
+       "(no text \"sumCalorie\")"},
+      {"too fast", "UPDATE workout_checkpoint_point SET speed = 1e6 WHERE second = 7",
+       "(a damaged track point at second 7)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,7 +215,7 @@ TEST_F(WorkoutRecoveryTest, CheckpointsOfANewerBuildOrDamagedAreSetAsideOnceWith
     restart(unreachableApi());
     EXPECT_EQ(runLog().find("运动检查点无法恢复"), std::string::npos) << "set aside once, not again";
   }
-  EXPECT_EQ(checkpoints(true), 3u);
+  EXPECT_EQ(checkpoints(true), std::size(cases));
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+#include "support/KilledHost.h"
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace rs::test {
+
+using Json = nlohmann::ordered_json;
+
+Json checkpointIn(const std::filesystem::path& dataDir) {
+  sqlite3* db = nullptr;
+  Json content = nullptr;
+  const std::string file = (dataDir / "ridescene.db").string();
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT content FROM workout_checkpoint WHERE set_aside = 0", -1, &select, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(select) == SQLITE_ROW)
+      content = Json::parse(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)), nullptr, false);
+    sqlite3_finalize(select);
+  }
+  sqlite3_close(db);
+  return content;
+}
+
+SportRecord recordOf(const Json& checkpoint) {
+  const Json& r = checkpoint["record"];
+  return {r["startTime"], r["sumMileage"], r["sumCalorie"], r["deviceType"], r["sumDuration"],
+          r["turns"],     r["paceList"],   r["rpmList"],    r["heartList"],  r["maxHeart"].get<int>()};
+}
+
+namespace {
+
+bool farEnough(const Json& checkpoint, int seconds) {
+  return checkpoint.is_object() && checkpoint["kept"].get<bool>() &&
+         std::stoi(checkpoint["record"]["sumDuration"].get<std::string>()) >= seconds;
+}
+
+}  // namespace
+
+Json killOnceCheckpointed(const std::vector<std::string>& arguments, const std::filesystem::path& dataDir,
+                          int seconds) {
+  std::vector<std::string> all = {RIDESCENE_HOST_BINARY};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  all.insert(all.end(), {"--data-dir", dataDir.string()});
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t host = fork();
+  if (host < 0) return nullptr;
+  if (host == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    execv(RIDESCENE_HOST_BINARY, argv.data());
+    _exit(127);
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < until && !farEnough(checkpointIn(dataDir), seconds))
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  kill(host, SIGKILL);
+  int status = 0;
+  waitpid(host, &status, 0);
+  if (!WIFSIGNALED(status)) return nullptr;
+  const Json left = checkpointIn(dataDir);
+  return farEnough(left, seconds) ? left : Json(nullptr);
+}
+
+std::vector<std::filesystem::path> exportedFiles(const std::filesystem::path& dataDir, const std::string& extension) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dataDir / "exports", ec))
+    if (entry.path().extension() == extension) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace rs::test
