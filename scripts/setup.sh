@@ -29,6 +29,11 @@ if ! (cd peer && npm ls --depth=0 >/dev/null 2>&1); then
   (cd peer && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
+# The tests read the module's FIT files with Garmin's own FIT SDK, the npm package its lock file names.
+if ! (cd tests/tools && npm ls --depth=0 >/dev/null 2>&1); then
+  (cd tests/tools && npm ci --no-audit --no-fund --loglevel=error)
+fi
+
 build="${1:?build folder}"
 shift
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null

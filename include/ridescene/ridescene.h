@@ -44,7 +44,8 @@ typedef struct rs_settings {
    * off no checkpoint is kept, and those found stay for a later module that recovers them. */
   int no_recovery;
   /* Nonzero: each training file the module finishes writing is also told to the host as the message
-   * "tcxFile@<full path>" (see rs_module_tcx_file); 0: no such message. Both fields come after those above: a host
+   * "tcxFile@<full path>" (see rs_module_tcx_file), followed by "fitFile@<full path>" for its FIT file (see
+   * rs_module_fit_file); 0: no such messages. Both fields come after those above: a host
    * that fills the struct with rs_settings_default, or zeroes it, gets recovery on and no file messages. */
   int tell_tcx_files;
 } rs_settings;
@@ -78,10 +79,18 @@ double rs_module_time(const rs_module* module);
 
 /* Every workout that ends with a record, and every one the module recovers, is written as a Training Center
  * (TCX) file in the folder "exports" of the data folder, named by its start time and account
- * ("2026-12-29_10-00-00_10086.tcx"), without holding up a frame. This returns the full path of the newest file
- * the module finished writing (a host may share it), or NULL before the first. The text is the module's and stays
- * valid until the next call of any rs_module function. */
+ * ("2026-12-29_10-00-00_10086.tcx"), without holding up a frame. A file never replaces another: a workout whose
+ * name is taken (one that began in the same second) gets "-2", "-3" ... before the extension. This returns the
+ * full path of the newest file the module finished writing (a host may share it), or NULL before the first. The
+ * text is the module's and stays valid until the next call of any rs_module function. */
 const char* rs_module_tcx_file(rs_module* module);
+
+/* Beside each TCX file, a FIT activity file of the same name ending in ".fit": the file id, a record per second
+ * (time, distance, speed, cadence, heart rate), a lap per lap of the workout with its totals (one with the record's
+ * totals when the workout began no laps), one session with the workout's totals, the activity, its sport (cycling,
+ * rowing or running) and the file's CRC. This returns the full path of the newest one the module finished writing,
+ * or NULL before the first; the text stays valid until the next call of any rs_module function. */
+const char* rs_module_fit_file(rs_module* module);
 
 #ifdef __cplusplus
 }

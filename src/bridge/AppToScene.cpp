@@ -163,6 +163,8 @@ void AppToScene::tellBleChangeDrag(const std::string& drag) {
 
 void AppToScene::tellTcxFile(const std::string& path) { rs::HostChannel::send("tcxFile@" + path); }
 
+void AppToScene::tellFitFile(const std::string& path) { rs::HostChannel::send("fitFile@" + path); }
+
 void AppToScene::tellAppBack() {
   isObtainSceneType = false;
   BridgeHooks::runBackToApp();

@@ -55,6 +55,8 @@ class AppToScene : public rs::Behaviour<AppToScene> {
   static void tellAppBack();
   /// "tcxFile@" and the full path of a workout's training file that has just been written.
   static void tellTcxFile(const std::string& path);
+  /// Tells the host a FIT training file was written: "fitFile@" and its full path.
+  static void tellFitFile(const std::string& path);
 
  private:
   static std::map<std::string, Handler>& handlers();

@@ -31,6 +31,31 @@ constexpr const char* kTables =
     "  PRIMARY KEY (checkpoint_id, second)"
     ") WITHOUT ROWID;";
 
+Json lapsOf(const std::vector<WorkoutLap>& laps) {
+  Json out = Json::array();
+  for (const WorkoutLap& lap : laps) out.push_back({{"startSecond", lap.startSecond}, {"note", lap.note}});
+  return out;
+}
+
+// The laps of a checkpoint's content: none when it has none (one of an earlier build); false when they are damaged.
+bool readLaps(const Json& content, std::vector<WorkoutLap>& laps, std::string& problem) {
+  const auto it = content.find("laps");
+  if (it == content.end()) return true;
+  problem = "damaged laps";
+  if (!it->is_array()) return false;
+  for (const Json& lap : *it) {
+    if (!lap.is_object() || !lap.contains("startSecond") || !lap["startSecond"].is_number_integer() ||
+        !lap.contains("note") || !lap["note"].is_string())
+      return false;
+    const auto second = lap["startSecond"].get<std::int64_t>();
+    if (second < 0 || second > RecordCheck::kMaxSeconds || (!laps.empty() && second <= laps.back().startSecond))
+      return false;
+    laps.push_back({static_cast<std::int32_t>(second), lap["note"].get<std::string>()});
+  }
+  problem.clear();
+  return true;
+}
+
 Json contentOf(const WorkoutSnapshot& s) {
   const SportRecord& r = s.record;
   return Json{{"scene", s.scene},
@@ -47,7 +72,8 @@ Json contentOf(const WorkoutSnapshot& s) {
                 {"paceList", r.paceList},
                 {"rpmList", r.rpmList},
                 {"heartList", r.heartList},
-                {"maxHeart", r.maxHeart}}}};
+                {"maxHeart", r.maxHeart}}},
+              {"laps", lapsOf(s.laps)}};
 }
 
 // A text field of `object`, or why it is missing.
@@ -103,7 +129,7 @@ std::optional<WorkoutSnapshot> snapshotOf(const std::string& accountId, const st
   r.maxHeart = static_cast<int>(heart);
   problem = RecordCheck::problemOf(r);
   if (problem.empty() && !RecordCheck::isDateTime(s.endTime)) problem = "an end time that is no time";
-  if (!problem.empty()) return std::nullopt;
+  if (!problem.empty() || !readLaps(content, s.laps, problem)) return std::nullopt;
   return s;
 }
 

@@ -23,6 +23,13 @@ struct TrackPoint {
   std::uint8_t heart = kNoHeart;      ///< beats per minute, 1 to 255; 0 when no sensor reports
 };
 
+/// A lap begun during the workout: from `startSecond` (the elapsed seconds when it began) to the next lap's start or
+/// the workout's end. `note` says what the lap is for (a planned step's target), as training files show it.
+struct WorkoutLap {
+  std::int32_t startSecond = 0;
+  std::string note;
+};
+
 /// The record a workout's own end would make at this moment, with what is needed to finish it later.
 struct WorkoutSnapshot {
   /// The account the workout was ridden under: its record is kept and sent under that account only.
@@ -39,4 +46,6 @@ struct WorkoutSnapshot {
   SportRecord record;
   /// The track, oldest first, one point per elapsed second the clock showed.
   std::vector<TrackPoint> points;
+  /// The laps begun, in the order of their starts; none: the whole workout is one lap.
+  std::vector<WorkoutLap> laps;
 };

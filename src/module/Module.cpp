@@ -136,3 +136,5 @@ void Module::runUntil(double seconds) { engine_->runUntil(seconds); }
 double Module::time() const { return engine_->time(); }
 const std::string& Module::activeScene() const { return engine_->activeScene().name(); }
 const std::string& Module::newestTcxFile() { return TcxExports::newestFile(); }
+
+const std::string& Module::newestFitFile() { return TcxExports::newestFitFile(); }

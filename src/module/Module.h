@@ -28,7 +28,7 @@ struct ModuleSettings {
   std::string resourceDir;
   /// Whether workouts keep checkpoints and the module completes, when it is built, those a run left unended.
   bool recoverWorkouts = true;
-  /// Whether each training file written is also told to the host ("tcxFile@" and its path).
+  /// Whether each training file written is also told to the host ("tcxFile@" and its path, "fitFile@" and its path).
   bool tellTcxFiles = false;
 };
 
@@ -55,6 +55,8 @@ class Module {
   const std::string& activeScene() const;
   /// Full path of the newest training file this module finished writing; empty before the first.
   static const std::string& newestTcxFile();
+  /// Full path of the newest FIT training file this module finished writing; empty before the first.
+  static const std::string& newestFitFile();
   rs::Engine& engine() { return *engine_; }
 
  private:

@@ -13,6 +13,7 @@ struct rs_module {
   rs_host_message_fn callback = nullptr;
   void* user = nullptr;
   std::string tcxFile;  // what rs_module_tcx_file last returned
+  std::string fitFile;  // what rs_module_fit_file last returned
 };
 
 namespace {
@@ -102,6 +103,12 @@ const char* rs_module_tcx_file(rs_module* module) {
   if (!module) return nullptr;
   module->tcxFile = Module::newestTcxFile();
   return module->tcxFile.empty() ? nullptr : module->tcxFile.c_str();
+}
+
+const char* rs_module_fit_file(rs_module* module) {
+  if (!module) return nullptr;
+  module->fitFile = Module::newestFitFile();
+  return module->fitFile.empty() ? nullptr : module->fitFile.c_str();
 }
 
 }  // extern "C"

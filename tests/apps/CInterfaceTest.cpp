@@ -141,6 +141,7 @@ void leaveUnendedWorkout(const std::string& dir) {
 struct RecoveryRun {
   std::vector<std::string> messages;
   std::string tcxFile;
+  std::string fitFile;
   std::size_t checkpointsLeft = 0;
 };
 
@@ -157,12 +158,14 @@ RecoveryRun runRecovery(const std::string& name, void (*change)(rs_settings&)) {
   Received received;
   rs_module_set_host_callback(module, collect, &received);
   EXPECT_EQ(rs_module_tcx_file(module), nullptr);
+  EXPECT_EQ(rs_module_fit_file(module), nullptr);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   while (!rs_module_tcx_file(module) && std::chrono::steady_clock::now() < until) {
     rs_module_frame(module);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   if (const char* file = rs_module_tcx_file(module)) run.tcxFile = file;
+  if (const char* file = rs_module_fit_file(module)) run.fitFile = file;
   rs_module_destroy(module);
   run.messages = received.messages;
   rs::Database db(rs::Database::fileIn(dir));
@@ -180,14 +183,19 @@ TEST(CInterface, TheHostLearnsWhereTheTrainingFileIsAndMayTurnRecoveryOff) {
   const RecoveryRun quiet = runRecovery("ridescene-c-recover", [](rs_settings&) {});
   EXPECT_EQ(quiet.checkpointsLeft, 0u);
   EXPECT_TRUE(quiet.tcxFile.ends_with("/exports/2026-12-29_10-00-00_5.tcx")) << quiet.tcxFile;
-  for (const auto& m : quiet.messages) EXPECT_FALSE(m.starts_with("tcxFile@")) << "not asked for";
+  EXPECT_TRUE(quiet.fitFile.ends_with("/exports/2026-12-29_10-00-00_5.fit")) << quiet.fitFile;
+  for (const auto& m : quiet.messages)
+    EXPECT_FALSE(m.starts_with("tcxFile@") || m.starts_with("fitFile@")) << "not asked for";
 
   const RecoveryRun told = runRecovery("ridescene-c-recover-told", [](rs_settings& s) { s.tell_tcx_files = 1; });
   ASSERT_FALSE(told.tcxFile.empty());
   EXPECT_EQ(std::count(told.messages.begin(), told.messages.end(), "tcxFile@" + told.tcxFile), 1);
+  ASSERT_FALSE(told.fitFile.empty());
+  EXPECT_EQ(std::count(told.messages.begin(), told.messages.end(), "fitFile@" + told.fitFile), 1);
 
   const RecoveryRun off = runRecovery("ridescene-c-recover-off", [](rs_settings& s) { s.no_recovery = 1; });
   EXPECT_TRUE(off.tcxFile.empty());
+  EXPECT_TRUE(off.fitFile.empty());
   EXPECT_EQ(off.checkpointsLeft, 1u);
 }
 

@@ -1,14 +1,19 @@
 #include "kits/workout/TcxExports.h"
 
+#include <fcntl.h>
 #include <libxml/parser.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 
 #include "bridge/AppToScene.h"
 #include "bridge/TextFormat.h"
+#include "kits/workout/FitFile.h"
 #include "kits/workout/TcxFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -20,10 +25,14 @@ namespace {
 // Past this, an account's part of a file name is cut and followed by a hash of the whole account.
 constexpr std::size_t kLongestAccountPart = 64;
 
+// A workout's second and later files of one name get "-2", "-3" … before the extension; past this many, none.
+constexpr int kMostNamesTried = 1000;
+
 struct Exports {
   std::filesystem::path folder;
   bool tellHost = false;
   std::string newest;
+  std::string newestFit;
   std::unique_ptr<rs::NetworkService::ClientToken> token;  // completions of a closed module are dropped
   std::unique_ptr<rs::WorkerThread> worker;
 };
@@ -73,15 +82,67 @@ std::time_t startOf(const WorkoutSnapshot& workout) {
   return last - duration;
 }
 
-void finished(const std::filesystem::path& file, const std::string& failure) {
+// Creates `file` empty unless it exists, so no other workout (of this module or another) takes its name.
+// 1 when created, 0 when it exists, -1 when it cannot be made.
+int createExclusively(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    ::close(fd);
+    return 1;
+  }
+  return errno == EEXIST ? 0 : -1;
+}
+
+// The pair of names a workout's files take: `stem` with ".tcx" and ".fit", or with "-2" … before them when a file
+// of the name is there, both created empty at once. Empty paths when none could be made.
+TcxExports::Names reserve(const std::filesystem::path& folder, const std::string& stem) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  for (int n = 1; n <= kMostNamesTried; ++n) {
+    const std::string name = n == 1 ? stem : stem + "-" + std::to_string(n);
+    const std::filesystem::path tcx = folder / (name + ".tcx");
+    const std::filesystem::path fit = folder / (name + ".fit");
+    const int madeTcx = createExclusively(tcx);
+    if (madeTcx < 0) break;
+    if (madeTcx == 0) continue;
+    const int madeFit = createExclusively(fit);
+    if (madeFit == 1) return {tcx, fit};
+    std::filesystem::remove(tcx, ec);
+    if (madeFit < 0) break;
+  }
+  rs::Log::error("训练文件写入失败: no free name for " + (folder / stem).string() + ": " + std::strerror(errno));
+  return {};
+}
+
+// What the writing thread does with one workout: both files, each in place of its empty reservation; a file that
+// fails leaves no empty one behind.
+std::string writeBoth(const WorkoutSnapshot& workout, std::time_t start, const TcxExports::Names& names) {
+  std::string failure;
+  try {
+    failure = TcxFile::write(workout, start, names.tcx);
+    const std::string fit = FitFile::write(workout, start, names.fit);
+    if (!fit.empty()) failure += (failure.empty() ? "" : "; ") + fit;
+  } catch (const std::exception& error) {
+    failure = names.tcx.string() + ": " + error.what();
+  }
+  std::error_code ec;
+  for (const auto& file : {names.tcx, names.fit})
+    if (std::filesystem::exists(file, ec) && std::filesystem::file_size(file, ec) == 0) std::filesystem::remove(file, ec);
+  return failure;
+}
+
+void finished(const TcxExports::Names& names, const std::string& failure) {
   if (!failure.empty()) {
     rs::Log::error("训练文件写入失败: " + failure);
     return;
   }
   auto& e = exports();
-  e.newest = file.string();
-  rs::Log::info("训练文件已写入: " + e.newest);
-  if (e.tellHost) AppToScene::tellTcxFile(e.newest);
+  e.newest = names.tcx.string();
+  e.newestFit = names.fit.string();
+  rs::Log::info("训练文件已写入: " + e.newest + ", " + e.newestFit);
+  if (!e.tellHost) return;
+  AppToScene::tellTcxFile(e.newest);
+  AppToScene::tellFitFile(e.newestFit);
 }
 
 }  // namespace
@@ -93,6 +154,7 @@ void TcxExports::open(const std::string& dataDir, bool tellHost) {
   e.folder = std::filesystem::absolute(std::filesystem::path(dataDir) / kFolder);
   e.tellHost = tellHost;
   e.newest.clear();
+  e.newestFit.clear();
   e.token = std::make_unique<rs::NetworkService::ClientToken>();
   e.worker = std::make_unique<rs::WorkerThread>();
 }
@@ -108,22 +170,21 @@ std::filesystem::path TcxExports::write(const WorkoutSnapshot& workout) {
   auto& e = exports();
   if (!e.worker || !rs::Engine::exists()) return {};
   const std::time_t start = startOf(workout);
-  const std::filesystem::path file =
-      e.folder / fileName(TcxFile::localTimeText(start), workout.accountId);
+  std::string stem = fileName(TcxFile::localTimeText(start), workout.accountId);
+  stem.resize(stem.size() - 4);
+  const Names names = reserve(e.folder, stem);
+  if (names.tcx.empty()) return {};
   rs::NetworkService& completions = rs::Engine::get().network();
-  e.worker->post([workout, start, file, &completions, ref = e.token->ref()] {
-    std::string failure;
-    try {
-      failure = TcxFile::write(workout, start, file);
-    } catch (const std::exception& error) {
-      failure = file.string() + ": " + error.what();
-    }
-    completions.post(ref, [file, failure] { finished(file, failure); });
+  e.worker->post([workout, start, names, &completions, ref = e.token->ref()] {
+    const std::string failure = writeBoth(workout, start, names);
+    completions.post(ref, [names, failure] { finished(names, failure); });
   });
-  return file;
+  return names.tcx;
 }
 
 const std::string& TcxExports::newestFile() { return exports().newest; }
+
+const std::string& TcxExports::newestFitFile() { return exports().newestFit; }
 
 std::size_t TcxExports::writing() { return exports().worker ? exports().worker->pending() : 0; }
 

@@ -6,21 +6,24 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
 #include "bridge/TextFormat.h"
+#include "kits/workout/LapTotals.h"
 
 namespace {
 
-// libxml2's writer with the first failure remembered: every call after one does nothing.
+// libxml2's writer with the first failure remembered: every call after one does nothing. It writes into memory, or
+// straight into a file through libxml2's own small output buffer, so a long workout's document is never whole in
+// memory.
 class XmlWriter {
  public:
   XmlWriter() : buffer_(xmlBufferCreate()), writer_(buffer_ ? xmlNewTextWriterMemory(buffer_, 0) : nullptr) {
-    ok_ = writer_ != nullptr;
-    if (!ok_) return;
-    check(xmlTextWriterSetIndent(writer_, 1));
-    check(xmlTextWriterSetIndentString(writer_, BAD_CAST " "));
+    setUp();
+  }
+  explicit XmlWriter(const std::filesystem::path& file)
+      : buffer_(nullptr), writer_(xmlNewTextWriterFilename(file.c_str(), 0)) {
+    setUp();
   }
   ~XmlWriter() {
     if (writer_) xmlFreeTextWriter(writer_);
@@ -50,16 +53,33 @@ class XmlWriter {
   void end() {
     if (ok_) check(xmlTextWriterEndElement(writer_));
   }
-  /// The whole document, or empty when a call failed.
-  std::string finish() {
+  /// Ends the document; false when a call failed.
+  bool finish() {
     if (ok_) check(xmlTextWriterEndDocument(writer_));
     if (ok_) check(xmlTextWriterFlush(writer_));
-    if (!ok_) return {};
+    return ok_;
+  }
+  /// The document written into memory; empty when a call failed.
+  std::string text() const {
+    if (!ok_ || !buffer_) return {};
     return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer_)),
                        static_cast<std::size_t>(xmlBufferLength(buffer_)));
   }
+  /// Closes a file's writer, which writes what it still holds; false when a call or that write failed.
+  bool close() {
+    if (!writer_) return false;
+    xmlFreeTextWriter(writer_);
+    writer_ = nullptr;
+    return ok_;
+  }
 
  private:
+  void setUp() {
+    ok_ = writer_ != nullptr;
+    if (!ok_) return;
+    check(xmlTextWriterSetIndent(writer_, 1));
+    check(xmlTextWriterSetIndentString(writer_, BAD_CAST " "));
+  }
   void check(int rc) { ok_ = ok_ && rc >= 0; }
 
   xmlBufferPtr buffer_;
@@ -87,49 +107,6 @@ std::string utcText(std::time_t time) {
   return text;
 }
 
-double numberOr(const std::string& text, double fallback) {
-  try {
-    return parseFloat(text);
-  } catch (const FormatError&) {
-    return fallback;
-  }
-}
-
-// What the lap says of the whole workout, from the record and its track.
-struct LapTotals {
-  double seconds = 0;
-  double metres = 0;
-  int calories = 0;
-  double maxSpeed = -1;
-  int averageHeart = 0;
-  int maxHeart = 0;
-  int averageCadence = -1;
-};
-
-LapTotals totalsOf(const WorkoutSnapshot& w) {
-  LapTotals t;
-  t.seconds = std::max(0.0, numberOr(w.record.sumDuration, 0));
-  const double lastMetres = w.points.empty() ? 0.0 : std::max(0.0, double{w.points.back().metres});
-  t.metres = std::max(0.0, numberOr(w.record.sumMileage, lastMetres / 1000.0) * 1000.0);
-  t.calories = static_cast<int>(std::clamp(numberOr(w.record.sumCalorie, 0) + 0.5, 0.0, 65535.0));
-  if (w.record.maxHeart >= 1 && w.record.maxHeart <= 255) t.maxHeart = w.record.maxHeart;
-  long heartSum = 0, heartCount = 0, cadenceSum = 0, cadenceCount = 0;
-  for (const TrackPoint& p : w.points) {
-    t.maxSpeed = std::max(t.maxSpeed, double{p.metresPerSecond});
-    if (p.heart != TrackPoint::kNoHeart) {
-      heartSum += p.heart;
-      ++heartCount;
-    }
-    if (p.cadence != TrackPoint::kNoCadence) {
-      cadenceSum += p.cadence;
-      ++cadenceCount;
-    }
-  }
-  if (heartCount > 0) t.averageHeart = static_cast<int>((heartSum + heartCount / 2) / heartCount);
-  if (cadenceCount > 0) t.averageCadence = static_cast<int>((cadenceSum + cadenceCount / 2) / cadenceCount);
-  return t;
-}
-
 void heartRate(XmlWriter& xml, const char* name, int bpm) {
   xml.start(name);
   xml.element("Value", std::to_string(bpm));
@@ -152,11 +129,10 @@ void trackPoint(XmlWriter& xml, const TrackPoint& p, std::time_t start) {
   xml.end();
 }
 
-// Schema order: totals, intensity, cadence, trigger, track, extensions.
-void lap(XmlWriter& xml, const WorkoutSnapshot& w, std::time_t start) {
-  const LapTotals t = totalsOf(w);
+// Schema order: totals, intensity, cadence, trigger, track, notes, extensions.
+void lap(XmlWriter& xml, const WorkoutSnapshot& w, const LapTotals& t, std::time_t start) {
   xml.start("Lap");
-  xml.attribute("StartTime", utcText(start));
+  xml.attribute("StartTime", utcText(start + t.startSecond));
   xml.element("TotalTimeSeconds", fixed(t.seconds, 0));
   xml.element("DistanceMeters", fixed(t.metres, 1));
   if (t.maxSpeed >= 0) xml.element("MaximumSpeed", fixed(t.maxSpeed, 3));
@@ -166,11 +142,12 @@ void lap(XmlWriter& xml, const WorkoutSnapshot& w, std::time_t start) {
   xml.element("Intensity", "Active");
   if (t.averageCadence >= 0) xml.element("Cadence", std::to_string(t.averageCadence));
   xml.element("TriggerMethod", "Manual");
-  if (!w.points.empty()) {
+  if (t.endPoint > t.firstPoint) {
     xml.start("Track");
-    for (const TrackPoint& p : w.points) trackPoint(xml, p, start);
+    for (std::size_t i = t.firstPoint; i < t.endPoint; ++i) trackPoint(xml, w.points[i], start);
     xml.end();
   }
+  if (!t.note.empty()) xml.element("Notes", t.note);
   if (t.seconds > 0) {
     xml.start("Extensions");
     xml.startInNamespace("ns3", "LX");
@@ -181,41 +158,42 @@ void lap(XmlWriter& xml, const WorkoutSnapshot& w, std::time_t start) {
   xml.end();
 }
 
-}  // namespace
-
-std::string TcxFile::document(const WorkoutSnapshot& workout, std::time_t start) {
-  XmlWriter xml;
+void activities(XmlWriter& xml, const WorkoutSnapshot& workout, std::time_t start) {
   xml.startDocument();
   xml.start("TrainingCenterDatabase");
-  xml.attribute("xmlns", kNamespace);
-  xml.attribute("xmlns:ns3", kExtensionNamespace);
+  xml.attribute("xmlns", TcxFile::kNamespace);
+  xml.attribute("xmlns:ns3", TcxFile::kExtensionNamespace);
   xml.start("Activities");
   xml.start("Activity");
   xml.attribute("Sport", workout.sport);
   xml.element("Id", utcText(start));
-  lap(xml, workout, start);
+  for (const LapTotals& t : LapTotals::of(workout)) lap(xml, workout, t, start);
   if (!workout.scene.empty()) xml.element("Notes", workout.scene);
   xml.end();
   xml.end();
   xml.end();
-  return xml.finish();
+}
+
+}  // namespace
+
+std::string TcxFile::document(const WorkoutSnapshot& workout, std::time_t start) {
+  XmlWriter xml;
+  activities(xml, workout, start);
+  xml.finish();
+  return xml.text();
 }
 
 std::string TcxFile::write(const WorkoutSnapshot& workout, std::time_t start, const std::filesystem::path& file) {
-  const std::string text = document(workout, start);
-  if (text.empty()) return "the XML writer failed";
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   if (ec) return "cannot make " + file.parent_path().string() + ": " + ec.message();
   const std::filesystem::path part(file.string() + ".part");
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(part, ec);
-      return "cannot write " + part.string();
-    }
+  XmlWriter xml(part);
+  activities(xml, workout, start);
+  const bool finished = xml.finish();
+  if (!xml.close() || !finished) {
+    std::filesystem::remove(part, ec);
+    return "cannot write " + part.string();
   }
   std::filesystem::rename(part, file, ec);
   if (!ec) return {};

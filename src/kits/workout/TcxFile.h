@@ -1,5 +1,5 @@
-// A workout as a Training Center (TCX) file, the format training logs import: one activity of one lap with the
-// record panel's totals and a track point per second.
+// A workout as a Training Center (TCX) file, the format training logs import: one activity, a lap for each lap of
+// the workout (one with the record panel's totals when it began none), and a track point per second.
 #pragma once
 
 #include <ctime>
@@ -15,13 +15,14 @@ class TcxFile {
   static constexpr const char* kNamespace = "http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2";
   static constexpr const char* kExtensionNamespace = "http://www.garmin.com/xmlschemas/ActivityExtension/v2";
 
-  /// The document of `workout`, which began at `start` (seconds since the epoch): its lap totals come from the
-  /// record (duration, kilometres, calories, maximum heart rate), averages and maximum speed from the track. The
-  /// XML is made by libxml2's writer, so every text is escaped. Empty when the writer failed. Safe on any thread
-  /// once the module has set libxml2 up (xmlInitParser, TcxExports::open).
+  /// The document of `workout`, which began at `start` (seconds since the epoch): its laps' totals as LapTotals
+  /// gives them (the record's for a workout of one lap), a lap's note as its Notes. The XML is made by libxml2's
+  /// writer, so every text is escaped. Empty when the writer failed. Safe on any thread once the module has set
+  /// libxml2 up (xmlInitParser, TcxExports::open).
   static std::string document(const WorkoutSnapshot& workout, std::time_t start);
   /// Writes the document to `file` through a temporary file beside it, renamed when complete, so a reader never
-  /// sees half a file. Empty on success, else what failed (the temporary file is then removed). Any thread.
+  /// sees half a file. The writer streams into the file: however long the workout, the document is never whole in
+  /// memory. Empty on success, else what failed (the temporary file is then removed). Any thread.
   static std::string write(const WorkoutSnapshot& workout, std::time_t start, const std::filesystem::path& file);
   /// Seconds since the epoch of a "yyyy-MM-dd HH:mm:ss" local time; nothing when the text is not one. Main thread
   /// (it reads the time zone).

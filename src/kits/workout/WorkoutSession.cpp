@@ -85,6 +85,14 @@ void WorkoutSession::offerPoint(int second, const ShownReading& shown, DistanceU
   points_.push_back(p);
 }
 
+void WorkoutSession::beginLap(std::string note) {
+  if (!laps_.empty() && laps_.back().startSecond >= totalSecond) {
+    laps_.back().note = std::move(note);
+    return;
+  }
+  laps_.push_back({totalSecond, std::move(note)});
+}
+
 WorkoutSnapshot WorkoutSession::snapshot(const SportRecord& record, bool kept) const {
   WorkoutSnapshot s;
   s.accountId = ConfigP::accountId;
@@ -95,6 +103,7 @@ WorkoutSnapshot WorkoutSession::snapshot(const SportRecord& record, bool kept) c
   s.endTime = TcxFile::localTimeText(start ? *start + totalSecond : std::time(nullptr));
   s.kept = kept;
   s.record = record;
+  s.laps = laps_;
   return s;
 }
 

@@ -95,6 +95,14 @@ class WorkoutSession {
   /// The track, one point per second offered, oldest first.
   const std::vector<TrackPoint>& points() const { return points_; }
 
+  /// A new lap begins at the elapsed seconds now (`totalSecond`); `note` is what it is for (a planned step's target
+  /// text), written with the lap in the training files. The time before the first lap begun is a lap of its own; a
+  /// lap begun at the same second as the one before takes its place. Kept with the checkpoint, so a recovered
+  /// workout has its laps.
+  void beginLap(std::string note);
+  /// The laps begun, oldest first.
+  const std::vector<WorkoutLap>& laps() const { return laps_; }
+
   /// Writes the workout's checkpoint as `draft` says, with the track points since the last one, in one
   /// transaction of the store file. Nothing once the workout ended, when recovery is off, or without a store file.
   /// A failed write is logged once until one succeeds again; the last checkpoint written stays.
@@ -123,6 +131,7 @@ class WorkoutSession {
   WorkoutSnapshot snapshot(const SportRecord& record, bool kept) const;
 
   std::vector<TrackPoint> points_;
+  std::vector<WorkoutLap> laps_;
   std::size_t savedPoints_ = 0;  // points written with a checkpoint
   std::int64_t checkpointId_ = 0;
   bool checkpointFailing_ = false;

@@ -17,7 +17,9 @@
 
 #include "bridge/ConfigP.h"
 #include "bridge/TextFormat.h"
+#include "support/FitCheck.h"
 #include "support/HostRun.h"
+#include "support/KilledHost.h"
 #include "support/PeerProcess.h"
 #include "support/TcxCheck.h"
 
@@ -393,9 +395,14 @@ TEST_F(RideWorkoutBuiltIn, ARiderKilledMidRideIsRecoveredAtTheNextStartAndUpload
 
   const auto log = readFile(data / "outLog.txt");
   EXPECT_NE(log.find("运动记录已恢复: the workout of " + killed.startTime), std::string::npos) << log;
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(data / "exports")) files.push_back(entry.path());
+  const auto files = rs::test::exportedFiles(data, ".tcx");
   ASSERT_EQ(files.size(), 1u);
+  const auto fit = rs::test::exportedFiles(data, ".fit");
+  ASSERT_EQ(fit.size(), 1u);
+  EXPECT_EQ(fit[0].stem(), files[0].stem());
+  const rs::test::FitSummary summary(fit[0]);
+  EXPECT_EQ(summary.problems(), "");
+  EXPECT_EQ(summary.records().size(), static_cast<std::size_t>(std::stoi(killed.sumDuration)));
   EXPECT_EQ(rs::test::schemaProblems(files[0]), "");
   const rs::test::TcxDocument tcx(files[0]);
   EXPECT_EQ(tcx.first("//t:Lap/t:TotalTimeSeconds"), killed.sumDuration);
@@ -420,6 +427,10 @@ TEST_F(RideWorkoutBuiltIn, AFinishedRideLeavesATrainingFileWithItsRecordPanelsTo
   const std::filesystem::path file = told->substr(8);
   EXPECT_EQ(file.parent_path(), data / "exports");
   EXPECT_EQ(rs::test::schemaProblems(file), "");
+  ASSERT_NE(told + 1, host.end());
+  ASSERT_TRUE(told[1].starts_with("fitFile@")) << "the FIT file is told right after its TCX file";
+  const std::filesystem::path fitFile = told[1].substr(8);
+  EXPECT_EQ(fitFile, data / "exports" / (file.stem().string() + ".fit"));
 
   const auto form = onlyRecord();
   const rs::test::TcxDocument tcx(file);
@@ -431,6 +442,16 @@ TEST_F(RideWorkoutBuiltIn, AFinishedRideLeavesATrainingFileWithItsRecordPanelsTo
   ASSERT_GE(points.size(), 360u);
   // The track's last distance is the shown miles in metres, as the lap's is the record's kilometres.
   EXPECT_NEAR(parseFloat(points.back()), parseFloat(record["recordDistance"].get<std::string>()) / 0.621f * 1000, 10);
+
+  // The FIT file as Garmin's reader has it: the same totals, sport and a record for each track point.
+  const rs::test::FitSummary fit(fitFile);
+  ASSERT_EQ(fit.problems(), "");
+  EXPECT_EQ(fit.session()["sport"], "rowing");
+  EXPECT_EQ(fit.session()["totalElapsedTime"].get<double>(), parseFloat(form.at("sumDuration")));
+  EXPECT_NEAR(fit.session()["totalDistance"].get<double>(), parseFloat(form.at("sumMileage")) * 1000, 0.01);
+  EXPECT_EQ(fit.session()["totalCalories"], std::lround(parseFloat(form.at("sumCalorie"))));
+  ASSERT_EQ(fit.records().size(), points.size());
+  EXPECT_NEAR(fit.records().back()[1].get<double>(), parseFloat(points.back()), 0.06);
   std::filesystem::remove_all(data);
 }
 

@@ -15,6 +15,7 @@
 #include "bridge/ConfigP.h"
 #include "bridge/TextFormat.h"
 #include "platform/media/Texture.h"
+#include "support/FitCheck.h"
 #include "support/HostRun.h"
 #include "support/KilledHost.h"
 #include "support/PeerProcess.h"
@@ -112,6 +113,12 @@ TEST_F(VideoRideWorkoutTest, TheBuiltInRiderRidesTheFilmToItsEndAndTheRecordIsUp
   EXPECT_EQ(document.first("//t:Lap/t:TotalTimeSeconds"), form.at("sumDuration"));
   EXPECT_NEAR(parseFloat(document.first("//t:Lap/t:DistanceMeters")), parseFloat(form.at("sumMileage")) * 1000, 0.01);
   EXPECT_GE(document.all("//t:Trackpoint").size(), static_cast<std::size_t>(seconds));
+  const rs::test::FitSummary fit(std::filesystem::path(tcx).replace_extension(".fit"));
+  ASSERT_EQ(fit.problems(), "");
+  EXPECT_EQ(fit.session()["sport"], "cycling");
+  EXPECT_EQ(fit.session()["totalElapsedTime"], seconds);
+  EXPECT_NEAR(fit.session()["totalDistance"].get<double>(), parseFloat(form.at("sumMileage")) * 1000, 0.01);
+  EXPECT_EQ(fit.records().size(), document.all("//t:Trackpoint").size());
 
   std::ifstream png(slope, std::ios::binary);
   std::stringstream bytes;

@@ -15,11 +15,13 @@
 #include "kits/workout/TcxExports.h"
 #include "kits/workout/WorkoutSession.h"
 #include "platform/store/Database.h"
+#include "support/FitCheck.h"
 #include "support/ModuleFixture.h"
 #include "support/TcxCheck.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using Form = std::vector<std::pair<std::string, std::string>>;
 
 class WorkoutRecoveryTest : public ModuleFixture {
@@ -118,6 +120,84 @@ TEST_F(WorkoutRecoveryTest, AnUnendedWorkoutIsStoredUnderItsAccountAsItsLastChec
   restart(unreachableApi());
   EXPECT_EQ(stored("555").size(), 1u);
   EXPECT_EQ(runLog().find("运动记录已恢复"), std::string::npos);
+}
+
+TEST_F(WorkoutRecoveryTest, LapsBegunGiveFilesWithThoseLapsAndTheirOwnTotals) {
+  WorkoutSession session;
+  session.beginLap("warm up");
+  ride(session, 30);
+  session.beginLap("Z3 at 200 W, 90 rpm");
+  const auto last = ride(session, 30);
+  session.end(last.record);
+  ASSERT_TRUE(fileWritten());
+
+  const rs::test::TcxDocument tcx(TcxExports::newestFile());
+  EXPECT_EQ(rs::test::schemaProblems(TcxExports::newestFile()), "");
+  EXPECT_EQ(tcx.all("//t:Lap/t:Notes"), (std::vector<std::string>{"warm up", "Z3 at 200 W, 90 rpm"}));
+  const auto starts = tcx.all("//t:Lap/@StartTime");
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[0], tcx.first("//t:Activity/t:Id"));
+  EXPECT_EQ(starts[1].substr(14), "00:30Z") << starts[1];
+  EXPECT_EQ(tcx.all("//t:Lap/t:TotalTimeSeconds"), (std::vector<std::string>{"30", "30"}));
+  EXPECT_EQ(tcx.all("//t:Lap/t:DistanceMeters"), (std::vector<std::string>{"750", "750"}));
+  EXPECT_EQ(tcx.all("//t:Lap/t:Calories"), (std::vector<std::string>{"6", "6"}));
+  EXPECT_EQ(tcx.all("//t:Lap[1]/t:Track/t:Trackpoint").size(), 30u);
+  EXPECT_EQ(tcx.all("//t:Lap[2]/t:Track/t:Trackpoint").size(), 30u);
+
+  const rs::test::FitSummary fit(TcxExports::newestFitFile());
+  ASSERT_EQ(fit.problems(), "");
+  ASSERT_EQ(fit.laps().size(), 2u);
+  const std::string notes[] = {"warm up", "Z3 at 200 W, 90 rpm"};
+  for (std::size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const auto& lap = fit.laps()[k];
+    EXPECT_EQ(lap["totalElapsedTime"], 30);
+    EXPECT_NEAR(lap["totalDistance"].get<double>(), 750, 0.01);
+    EXPECT_EQ(lap["totalCalories"], 6);
+    EXPECT_EQ(lap["developerFields"].dump().find(notes[k]) != std::string::npos, true) << lap.dump();
+  }
+  EXPECT_EQ(fit.session()["numLaps"], 2);
+  EXPECT_EQ(fit.session()["totalElapsedTime"], 60);
+  EXPECT_NEAR(fit.session()["totalDistance"].get<double>(), 1500, 0.01);
+  EXPECT_EQ(fit.session()["totalCalories"], 12);
+}
+
+TEST_F(WorkoutRecoveryTest, ARecoveredWorkoutKeepsItsLaps) {
+  WorkoutSession session;
+  ride(session, 20);
+  session.beginLap("Z2");
+  ride(session, 27);
+  restart(unreachableApi());
+  ASSERT_TRUE(fileWritten());
+  const rs::test::TcxDocument tcx(TcxExports::newestFile());
+  EXPECT_EQ(tcx.all("//t:Lap/t:TotalTimeSeconds"), (std::vector<std::string>{"20", "20"}))
+      << "the second lap up to the last checkpoint, at 40 s";
+  EXPECT_EQ(tcx.all("//t:Lap/t:Notes"), (std::vector<std::string>{"Z2"}));
+  const rs::test::FitSummary fit(TcxExports::newestFitFile());
+  ASSERT_EQ(fit.problems(), "");
+  EXPECT_EQ(fit.laps().size(), 2u);
+}
+
+TEST_F(WorkoutRecoveryTest, WorkoutsOfOneSecondGetFilesOfTheirOwnAndNoneReplacesAnother) {
+  const fs::path folder = dataDir / "exports";
+  fs::create_directories(folder);
+  std::ofstream(folder / "2026-12-29_10-00-00_555-2.fit") << "another module's file";
+  std::vector<std::string> told;
+  for (int k = 0; k < 3; ++k) {
+    WorkoutSession session;
+    session.end(ride(session, 20 + k * 10).record);
+    ASSERT_TRUE(fileWritten());
+    told.push_back(fs::path(TcxExports::newestFile()).filename().string());
+    EXPECT_EQ(fs::path(TcxExports::newestFitFile()).stem(), fs::path(TcxExports::newestFile()).stem());
+  }
+  EXPECT_EQ(told, (std::vector<std::string>{"2026-12-29_10-00-00_555.tcx", "2026-12-29_10-00-00_555-3.tcx",
+                                            "2026-12-29_10-00-00_555-4.tcx"}))
+      << "-2 is taken by another module's FIT file";
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(rs::test::TcxDocument(folder / told[k]).first("//t:Lap/t:TotalTimeSeconds"), std::to_string(20 + k * 10));
+  std::ifstream other(folder / "2026-12-29_10-00-00_555-2.fit");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "another module's file");
+  EXPECT_FALSE(fs::exists(folder / "2026-12-29_10-00-00_555-2.tcx")) << "its reservation is given back";
 }
 
 TEST_F(WorkoutRecoveryTest, AWorkoutItsActivityWouldNotKeepIsRemovedWithoutARecord) {
