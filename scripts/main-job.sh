@@ -29,6 +29,24 @@ echo "    ..."
 awk '/<Trackpoint>/ {n++} n == 150' "$tcx" | sed '/<\/Trackpoint>/q'
 echo "    ..."
 tail -n 12 "$tcx"
+fit="$(sed -n 's/.*"host":"fitFile@\([^"]*\)".*/\1/p' "$work/ride.jsonl" | tail -n 1)"
+echo "--- the FIT file beside it: $fit ($(wc -c <"$fit") bytes), as Garmin's FIT SDK decodes it"
+node tests/tools/fit-summary.mjs "$fit" | node -e '
+  const s = JSON.parse(require("fs").readFileSync(0, "utf8"));
+  console.log("integrity: " + (s.integrity ? "whole (header, sizes and CRC check)" : "FAILED") +
+              ", decoder errors: " + s.errors.length);
+  console.log("messages: " + Object.entries(s.counts).filter(([, n]) => n > 0).map(([k, n]) => k + " " + n).join(", "));
+  const f = s.fileId[0], a = s.activity[0], ss = s.sessions[0];
+  console.log("file id: type " + f.type + ", created " + f.timeCreated);
+  const totals = (m) => "from " + m.startTime + ", " + m.totalElapsedTime + " s, " + m.totalDistance + " m, " +
+    m.totalCalories + " kcal, avg " + m.avgSpeed + " m/s, max " + m.maxSpeed + " m/s, heart avg " +
+    m.avgHeartRate + " max " + m.maxHeartRate + ", cadence avg " + m.avgCadence;
+  console.log("session: " + ss.sport + "/" + ss.subSport + ", " + ss.numLaps + " lap(s), " + totals(ss));
+  s.laps.forEach((l, k) => console.log("lap " + (k + 1) + ": " + totals(l)));
+  console.log("activity: " + a.numSessions + " session, " + a.totalTimerTime + " s on the timer");
+  const row = (r) => "  +" + r[0] + " s: " + r[1] + " m, " + r[2] + " m/s, " + r[3] + " rpm, " + r[4] + " bpm";
+  console.log("records (from " + s.firstRecord + "):");
+  for (const k of [0, 1, 149, s.records.length - 1]) if (s.records[k]) console.log(row(s.records[k]));'
 echo "--- the record the sport-data service received"
 node -e '
   for (const line of require("fs").readFileSync(process.argv[1], "utf8").split("\n").filter(Boolean)) {
