@@ -1,6 +1,7 @@
 #include "bridge/WorkoutCheckpointStore.h"
 
 #include <cmath>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -29,7 +30,31 @@ constexpr const char* kTables =
     "  cadence INTEGER NOT NULL,"
     "  heart INTEGER NOT NULL,"
     "  PRIMARY KEY (checkpoint_id, second)"
+    ") WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS workout_checkpoint_sample ("
+    "  checkpoint_id INTEGER NOT NULL REFERENCES workout_checkpoint(id) ON DELETE CASCADE,"
+    "  list INTEGER NOT NULL,"
+    "  position INTEGER NOT NULL,"
+    "  value TEXT NOT NULL,"
+    "  PRIMARY KEY (checkpoint_id, list, position)"
     ") WITHOUT ROWID;";
+
+// The sample lists of a record, in the order of their `list` number in the table.
+std::string SportRecord::*const kLists[3] = {&SportRecord::paceList, &SportRecord::rpmList, &SportRecord::heartList};
+constexpr const char* kListNames[3] = {"paceList", "rpmList", "heartList"};
+
+// The entries of a list's text; `atLeastOne` for the text after a separator, which holds one even when empty.
+std::vector<std::string_view> entriesOf(std::string_view text, bool atLeastOne) {
+  std::vector<std::string_view> entries;
+  if (text.empty() && !atLeastOne) return entries;
+  std::size_t from = 0;
+  for (std::size_t comma = text.find(','); comma != std::string_view::npos; comma = text.find(',', from)) {
+    entries.push_back(text.substr(from, comma - from));
+    from = comma + 1;
+  }
+  entries.push_back(text.substr(from));
+  return entries;
+}
 
 Json lapsOf(const std::vector<WorkoutLap>& laps) {
   Json out = Json::array();
@@ -56,6 +81,7 @@ bool readLaps(const Json& content, std::vector<WorkoutLap>& laps, std::string& p
   return true;
 }
 
+// The row's content: all but the sample lists, which are rows of their own.
 Json contentOf(const WorkoutSnapshot& s) {
   const SportRecord& r = s.record;
   return Json{{"scene", s.scene},
@@ -69,9 +95,6 @@ Json contentOf(const WorkoutSnapshot& s) {
                 {"deviceType", r.deviceType},
                 {"sumDuration", r.sumDuration},
                 {"turns", r.turns},
-                {"paceList", r.paceList},
-                {"rpmList", r.rpmList},
-                {"heartList", r.heartList},
                 {"maxHeart", r.maxHeart}}},
               {"laps", lapsOf(s.laps)}};
 }
@@ -87,8 +110,10 @@ bool readText(const Json& object, const char* key, std::string& out, std::string
   return true;
 }
 
-// The snapshot a checkpoint's content describes; `problem` says what is damaged when it describes none.
-std::optional<WorkoutSnapshot> snapshotOf(const std::string& accountId, const std::string& text, std::string& problem) {
+// The snapshot a checkpoint's content describes; `problem` says what is damaged when it describes none. The
+// content of format 1 holds the sample lists; that of format 2 does not (they are rows).
+std::optional<WorkoutSnapshot> snapshotOf(const std::string& accountId, const std::string& text, bool withLists,
+                                          std::string& problem) {
   const Json content = Json::parse(text, nullptr, false);
   if (!content.is_object()) {
     problem = "its content is not a JSON object";
@@ -111,11 +136,10 @@ std::optional<WorkoutSnapshot> snapshotOf(const std::string& accountId, const st
                      readText(*record, "sumCalorie", r.sumCalorie, problem) &&
                      readText(*record, "deviceType", r.deviceType, problem) &&
                      readText(*record, "sumDuration", r.sumDuration, problem) &&
-                     readText(*record, "turns", r.turns, problem) &&
-                     readText(*record, "paceList", r.paceList, problem) &&
-                     readText(*record, "rpmList", r.rpmList, problem) &&
-                     readText(*record, "heartList", r.heartList, problem);
+                     readText(*record, "turns", r.turns, problem);
   if (!texts) return std::nullopt;
+  for (int list = 0; withLists && list < 3; ++list)
+    if (!readText(*record, kListNames[list], r.*kLists[list], problem)) return std::nullopt;
   const auto maxHeart = record->find("maxHeart");
   if (maxHeart == record->end() || !maxHeart->is_number_integer()) {
     problem = "no whole number \"maxHeart\"";
@@ -148,8 +172,15 @@ std::optional<std::int64_t> WorkoutCheckpointStore::save(std::int64_t id, const 
                                                          std::span<const TrackPoint> newPoints) {
   rs::Database::Transaction transaction(db_, rs::Database::Durability::Deferred);
   if (!transaction.active()) return std::nullopt;
+  const auto before = written_.find(id);
+  const Written was = before == written_.end() ? Written{} : before->second;
   const auto saved = writeRow(id, snapshot);
-  if (!saved || !appendPoints(*saved, newPoints) || !transaction.commit()) return std::nullopt;
+  if (!saved || !appendPoints(*saved, newPoints) || !writeSamples(*saved, snapshot.record) || !transaction.commit()) {
+    // What was written of the lists is what the file holds: the transaction's writes are gone.
+    if (before != written_.end()) written_[id] = was;
+    else if (saved) written_.erase(*saved);
+    return std::nullopt;
+  }
   return saved;
 }
 
@@ -184,12 +215,54 @@ bool WorkoutCheckpointStore::appendPoints(std::int64_t id, std::span<const Track
   return true;
 }
 
+// The entries of each list past those written for `id`; a list that does not go on from them is written anew.
+bool WorkoutCheckpointStore::writeSamples(std::int64_t id, const SportRecord& record) {
+  Written& w = written_[id];
+  auto insert = db_.prepare(
+      "INSERT OR REPLACE INTO workout_checkpoint_sample (checkpoint_id, list, position, value) VALUES (?1, ?2, ?3, ?4)");
+  for (int list = 0; list < 3; ++list) {
+    const std::string& text = record.*kLists[list];
+    if (text.size() == w.bytes[list] && (w.bytes[list] > 0 || w.entries[list] == 0)) continue;
+    const bool goesOn = w.bytes[list] > 0 && text.size() > w.bytes[list] && text[w.bytes[list]] == ',';
+    if (!goesOn) {
+      auto clear = db_.prepare("DELETE FROM workout_checkpoint_sample WHERE checkpoint_id = ?1 AND list = ?2");
+      if (!clear.bind(1, id) || !clear.bind(2, std::int64_t{list}) || !clear.run()) return false;
+      w.entries[list] = 0;
+    }
+    const std::string_view fresh = goesOn ? std::string_view(text).substr(w.bytes[list] + 1) : std::string_view(text);
+    for (const std::string_view entry : entriesOf(fresh, goesOn)) {
+      if (!insert.reset() || !insert.bind(1, id) || !insert.bind(2, std::int64_t{list}) ||
+          !insert.bind(3, w.entries[list]) || !insert.bind(4, std::string(entry)) || !insert.run())
+        return false;
+      ++w.entries[list];
+    }
+    w.bytes[list] = text.size();
+  }
+  return true;
+}
+
+bool WorkoutCheckpointStore::readSamples(std::int64_t id, SportRecord& record) const {
+  auto select = db_.prepare(
+      "SELECT list, value FROM workout_checkpoint_sample WHERE checkpoint_id = ?1 ORDER BY list, position");
+  if (!select.bind(1, id)) return false;
+  std::int64_t count[3] = {0, 0, 0};
+  while (select.step()) {
+    const std::int64_t list = select.columnInt(0);
+    if (list < 0 || list > 2) return false;
+    std::string& text = record.*kLists[list];
+    if (count[list]++ > 0) text += ',';
+    text += select.columnText(1);
+  }
+  return !select.failed();
+}
+
 bool WorkoutCheckpointStore::remove(std::int64_t id) {
   rs::Database::Transaction transaction(db_, rs::Database::Durability::Deferred);
   return transaction.active() && removeWithin(id) && transaction.commit();
 }
 
 bool WorkoutCheckpointStore::removeWithin(std::int64_t id) {
+  written_.erase(id);
   auto remove = db_.prepare("DELETE FROM workout_checkpoint WHERE id = ?1");
   return remove.bind(1, id) && remove.run();
 }
@@ -207,8 +280,9 @@ std::vector<WorkoutCheckpointStore::Found> WorkoutCheckpointStore::waiting() con
     } else if (format < 1) {
       f.problem = "of no known format (" + std::to_string(format) + ")";
     } else {
-      f.snapshot = snapshotOf(select.columnText(2), select.columnText(3), f.problem);
-      if (f.snapshot) f.problem = problemOfPoints(f.id, f.snapshot->points);
+      f.snapshot = snapshotOf(select.columnText(2), select.columnText(3), format == 1, f.problem);
+      if (f.snapshot && format >= 2 && !readSamples(f.id, f.snapshot->record)) f.problem = "its samples could not be read";
+      if (f.snapshot && f.problem.empty()) f.problem = problemOfPoints(f.id, f.snapshot->points);
       if (!f.problem.empty()) f.snapshot.reset();
     }
     found.push_back(std::move(f));

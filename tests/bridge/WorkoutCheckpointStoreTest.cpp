@@ -170,3 +170,70 @@ TEST_F(WorkoutCheckpointStoreTest, ACheckpointIsRemovedWithItsPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample rows of every checkpoint.
+std::int64_t sampleRows(rs::Database& db) {
+  auto count = db.prepare("SELECT COUNT(*) FROM workout_checkpoint_sample");
+  return count.step() ? count.columnInt(0) : -1;
+}
+
+TEST_F(WorkoutCheckpointStoreTest, SampleListsAreWrittenAsTheyGrowAndReadBackAsTheRecordHasThem) {
+  WorkoutSnapshot s = snapshotAt(10);
+  const auto lists = [&s](const char* pace, const char* rpm, const char* heart) {
+    s.record.paceList = pace;
+    s.record.rpmList = rpm;
+    s.record.heartList = heart;
+  };
+  lists("18", "70", "");
+  const auto id = store_->save(0, s, {});
+  ASSERT_TRUE(id);
+  EXPECT_EQ(sampleRows(*db_), 2);
+  lists("18,19.5", "70,71", "");
+  ASSERT_TRUE(store_->save(*id, s, {}));
+  EXPECT_EQ(sampleRows(*db_), 4);
+  // Only what is new is written: the rows already there stay as they are.
+  exec("UPDATE workout_checkpoint_sample SET value = 'kept' WHERE list = 0 AND position = 0");
+  lists("18,19.5,,21", "70,71,72,73", ",130,131,132");
+  ASSERT_TRUE(store_->save(*id, s, {}));
+  EXPECT_EQ(sampleRows(*db_), 12);
+  auto found = store_->waiting();
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_TRUE(found[0].snapshot) << found[0].problem;
+  EXPECT_EQ(found[0].snapshot->record.paceList, "kept,19.5,,21");
+  EXPECT_EQ(found[0].snapshot->record.rpmList, "70,71,72,73");
+  EXPECT_EQ(found[0].snapshot->record.heartList, ",130,131,132");
+
+  // A list that does not go on from what was written is written anew.
+  lists("5", "70,71,72,73,74", "");
+  ASSERT_TRUE(store_->save(*id, s, {}));
+  found = store_->waiting();
+  ASSERT_TRUE(found[0].snapshot) << found[0].problem;
+  EXPECT_EQ(found[0].snapshot->record.paceList, "5");
+  EXPECT_EQ(found[0].snapshot->record.rpmList, "70,71,72,73,74");
+  EXPECT_EQ(found[0].snapshot->record.heartList, "");
+
+  // The content row holds no list: its size stays the same however long the workout.
+  auto content = db_->prepare("SELECT content FROM workout_checkpoint");
+  ASSERT_TRUE(content.step());
+  EXPECT_EQ(content.columnText(0).find("paceList"), std::string::npos);
+  ASSERT_TRUE(store_->remove(*id));
+  EXPECT_EQ(sampleRows(*db_), 0) << "the samples go with their checkpoint";
+}
+
+TEST_F(WorkoutCheckpointStoreTest, ACheckpointOfTheEarlierFormatWithItsListsInItsContentIsRead) {
+  exec("INSERT INTO workout_checkpoint (format, account_id, content) VALUES (1, '10086', "
+       "'{\"scene\":\"bike1\",\"sport\":\"Biking\",\"endTime\":\"2026-12-29 10:00:20\",\"kept\":true,\"record\":"
+       "{\"startTime\":\"2026-12-29 10:00:00\",\"sumMileage\":\"0.6\",\"sumCalorie\":\"30\",\"deviceType\":\"1\","
+       "\"sumDuration\":\"20\",\"turns\":\"99\",\"paceList\":\"18,19\",\"rpmList\":\"70,71\",\"heartList\":\"0,120\","
+       "\"maxHeart\":121}}')");
+  const auto found = store_->waiting();
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_TRUE(found[0].snapshot) << found[0].problem;
+  EXPECT_EQ(found[0].snapshot->record.paceList, "18,19");
+  EXPECT_EQ(found[0].snapshot->record.heartList, "0,120");
+  EXPECT_TRUE(found[0].snapshot->laps.empty());
+}
+
+}  // namespace

@@ -14,16 +14,42 @@ namespace rs::test {
 
 using Json = nlohmann::ordered_json;
 
+namespace {
+
+// The sample lists of checkpoint `id`, joined as the record has them, into `record`.
+void addSampleLists(sqlite3* db, sqlite3_int64 id, Json& record) {
+  static const char* const kNames[3] = {"paceList", "rpmList", "heartList"};
+  for (const char* name : kNames) record[name] = "";
+  sqlite3_stmt* select = nullptr;
+  if (sqlite3_prepare_v2(db,
+                         "SELECT list, group_concat(value, ',') FROM (SELECT list, value FROM workout_checkpoint_sample "
+                         "WHERE checkpoint_id = ?1 ORDER BY list, position) GROUP BY list",
+                         -1, &select, nullptr) == SQLITE_OK &&
+      sqlite3_bind_int64(select, 1, id) == SQLITE_OK) {
+    while (sqlite3_step(select) == SQLITE_ROW) {
+      const int list = sqlite3_column_int(select, 0);
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+      if (list >= 0 && list < 3 && text) record[kNames[list]] = text;
+    }
+  }
+  sqlite3_finalize(select);
+}
+
+}  // namespace
+
 Json checkpointIn(const std::filesystem::path& dataDir) {
   sqlite3* db = nullptr;
   Json content = nullptr;
   const std::string file = (dataDir / "ridescene.db").string();
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT content FROM workout_checkpoint WHERE set_aside = 0", -1, &select, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(select) == SQLITE_ROW)
-      content = Json::parse(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)), nullptr, false);
+    if (sqlite3_prepare_v2(db, "SELECT id, content FROM workout_checkpoint WHERE set_aside = 0", -1, &select,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(select) == SQLITE_ROW) {
+      content = Json::parse(reinterpret_cast<const char*>(sqlite3_column_text(select, 1)), nullptr, false);
+      if (content.is_object() && content["record"].is_object())
+        addSampleLists(db, sqlite3_column_int64(select, 0), content["record"]);
+    }
     sqlite3_finalize(select);
   }
   sqlite3_close(db);

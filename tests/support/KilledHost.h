@@ -12,7 +12,8 @@
 
 namespace rs::test {
 
-/// The running workout's checkpoint content in `dataDir`'s store file; null while there is none.
+/// The running workout's checkpoint content in `dataDir`'s store file, with its sample lists joined into its record
+/// as the record has them; null while there is none.
 nlohmann::ordered_json checkpointIn(const std::filesystem::path& dataDir);
 /// The record a checkpoint's content holds.
 SportRecord recordOf(const nlohmann::ordered_json& checkpoint);

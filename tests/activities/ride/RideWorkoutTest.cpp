@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,7 +187,7 @@ TEST(RideWorkoutScript, SignalLossFreezesTheRide) {
 }
 
 std::filesystem::path freshDataDir();
-Json checkpointIn(const std::filesystem::path& dataDir);
+using rs::test::checkpointIn;
 
 TEST(RideWorkoutScript, ARideKeepsItsCheckpointUntilItsEndKeepsOrDiscardsItsRecord) {
   const struct {
@@ -322,28 +321,7 @@ std::filesystem::path freshDataDir() {
   return dir;
 }
 
-// The running workout's checkpoint as another process reads the store file: its content, or null while none.
-Json checkpointIn(const std::filesystem::path& dataDir) {
-  sqlite3* db = nullptr;
-  Json content = nullptr;
-  const std::string file = (dataDir / "ridescene.db").string();
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT content FROM workout_checkpoint WHERE set_aside = 0", -1, &select, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(select) == SQLITE_ROW)
-      content = Json::parse(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)), nullptr, false);
-    sqlite3_finalize(select);
-  }
-  sqlite3_close(db);
-  return content;
-}
-
-SportRecord recordOf(const Json& checkpoint) {
-  const Json& r = checkpoint["record"];
-  return {r["startTime"], r["sumMileage"], r["sumCalorie"], r["deviceType"], r["sumDuration"],
-          r["turns"],     r["paceList"],   r["rpmList"],    r["heartList"],  r["maxHeart"].get<int>()};
-}
+using rs::test::recordOf;
 
 TEST_F(RideWorkoutBuiltIn, ARiderKilledMidRideIsRecoveredAtTheNextStartAndUploadedOnce) {
   const std::filesystem::path data = freshDataDir();

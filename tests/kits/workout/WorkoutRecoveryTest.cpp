@@ -263,7 +263,7 @@ TEST_F(WorkoutRecoveryTest, CheckpointsOfANewerBuildOrDamagedAreSetAsideOnceWith
     const char* sql;
     const char* logged;
   } cases[] = {
-      {"newer", "UPDATE workout_checkpoint SET format = 2", "(from a newer build (format 2)) is set aside"},
+      {"newer", "UPDATE workout_checkpoint SET format = 3", "(from a newer build (format 3)) is set aside"},
       {"damaged", "UPDATE workout_checkpoint SET content = 'not json'", "(its content is not a JSON object)"},
       {"track", "UPDATE workout_checkpoint_point SET metres = 'far'", "(a damaged track point at second 1)"},
       {"no date", "UPDATE workout_checkpoint SET content = json_set(content, '$.record.startTime', '9999-99-99 99:99:99') WHERE set_aside = 0",
