@@ -1,5 +1,5 @@
-// What a workout's checkpoints cost the frames they land in, over a whole hour of riding in a real store file, and
-// what its training file costs to write: time and size of an hour's file.
+// What a workout's checkpoints cost the frames they land in, over a whole hour of riding in a real store file and
+// along a whole day, and what its training files cost to write: time and size of an hour's TCX and FIT files.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -8,10 +8,12 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchTempDir.h"
 #include "bridge/ConfigP.h"
+#include "kits/workout/FitFile.h"
 #include "kits/workout/TcxFile.h"
 #include "kits/workout/WorkoutSession.h"
 #include "module/Module.h"
@@ -88,6 +90,51 @@ void BM_CheckpointsOfAnHourOfRiding(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckpointsOfAnHourOfRiding)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The frame cost of each checkpoint along a whole day's ride in one store file, at minute 1, hour 10 and hour 24: the
+// median of the checkpoints of the five minutes there (30 of them). Goal: each under 1 ms, hour 24 at most 1.2 ×
+// minute 1.
+void BM_CheckpointAlongADay(benchmark::State& state) {
+  BenchTempDir dir;
+  ModuleSettings settings;
+  settings.dataDir = dir.path().string();
+  Module module(settings);
+  module.runUntil(0.1);
+  ConfigP::accountId = "10086";
+  ConfigP::loadSceneName = "bike1";
+  constexpr int kDay = 24 * kHour;
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  std::vector<double> minute1, hour10, hour24;
+  for (auto _ : state) {
+    WorkoutSession session;
+    session.StartTime = "2026-12-29 10:00:00";
+    for (int s = 0; s < kDay; ++s) {
+      const int second = session.tick();
+      const auto shown = shownAt(second);
+      session.offerPoint(second, shown, WorkoutSession::DistanceUnit::Kilometres);
+      if (!session.offerSample(second, shown.speed, shown.cadence, shown.heart)) continue;
+      const auto begin = std::chrono::steady_clock::now();
+      WorkoutSession::RecordDraft draft{session.record(), true};
+      draft.record.sumMileage = shown.distance;
+      draft.record.sumCalorie = std::to_string(second / 6);
+      draft.record.deviceType = "1";
+      session.checkpoint(std::move(draft));
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+      if (second <= 300) minute1.push_back(ms);
+      else if (second > 10 * kHour && second <= 10 * kHour + 300) hour10.push_back(ms);
+      else if (second > kDay - 300) hour24.push_back(ms);
+    }
+    session.discard();
+  }
+  state.counters["minute1_ms"] = median(minute1);
+  state.counters["hour10_ms"] = median(hour10);
+  state.counters["hour24_ms"] = median(hour24);
+  state.counters["hour24_per_minute1"] = median(hour24) / median(minute1);
+}
+BENCHMARK(BM_CheckpointAlongADay)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
 // An hour's workout as its end hands it to the training file.
 WorkoutSnapshot anHourOfRiding() {
   WorkoutSession session;
@@ -116,6 +163,22 @@ void BM_TrainingFileOfAnHour(benchmark::State& state) {
   state.counters["size_MiB"] = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_TrainingFileOfAnHour)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same hour as a FIT file. Goal: written in at most 10 ms, at most 150 KiB.
+void BM_FitFileOfAnHour(benchmark::State& state) {
+  BenchTempDir dir;
+  const WorkoutSnapshot hour = anHourOfRiding();
+  const std::time_t start = *TcxFile::parseLocalTime(hour.record.startTime);
+  const fs::path file = dir.path() / "hour.fit";
+  for (auto _ : state) {
+    if (!FitFile::write(hour, start, file).empty()) {
+      state.SkipWithError("the file was not written");
+      return;
+    }
+  }
+  state.counters["size_KiB"] = static_cast<double>(fs::file_size(file)) / 1024.0;
+}
+BENCHMARK(BM_FitFileOfAnHour)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "bridge/ConfigP.h"
 #include "bridge/TextFormat.h"
@@ -63,7 +64,7 @@ void step(Hud& hud, int second) {
                                               : WorkoutSession::DistanceUnit::Kilometres;
   hud.session.offerPoint(second, {shown(live.speed), shown(live.distance), shown(live.cadence), heart}, unit);
   if (!hud.session.offerSample(second, shown(live.speed), shown(live.cadence), shown(live.heartRateValue))) return;
-  if (const auto draft = hud.recordDraft()) hud.session.checkpoint(*draft);
+  if (auto draft = hud.recordDraft()) hud.session.checkpoint(std::move(*draft));
 }
 
 }  // namespace HudSession

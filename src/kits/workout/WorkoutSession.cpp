@@ -63,6 +63,14 @@ bool WorkoutSession::offerSample(int second, const std::string& pace, const std:
   PaceList.push_back(pace);
   RpmList.push_back(rpm);
   HeartList.push_back(heart);
+  if (joinedCount_ + 1 == PaceList.size() && joinedCount_ + 1 == RpmList.size() && joinedCount_ + 1 == HeartList.size()) {
+    const std::string* fresh[3] = {&pace, &rpm, &heart};
+    for (int list = 0; list < 3; ++list) {
+      if (joinedCount_ > 0) joined_[list] += ',';
+      joined_[list] += *fresh[list];
+    }
+    ++joinedCount_;
+  }
   return true;
 }
 
@@ -93,7 +101,7 @@ void WorkoutSession::beginLap(std::string note) {
   laps_.push_back({totalSecond, std::move(note)});
 }
 
-WorkoutSnapshot WorkoutSession::snapshot(const SportRecord& record, bool kept) const {
+WorkoutSnapshot WorkoutSession::snapshot(SportRecord record, bool kept) const {
   WorkoutSnapshot s;
   s.accountId = ConfigP::accountId;
   s.scene = ConfigP::loadSceneName;
@@ -102,17 +110,17 @@ WorkoutSnapshot WorkoutSession::snapshot(const SportRecord& record, bool kept) c
   const auto start = TcxFile::parseLocalTime(StartTime);
   s.endTime = TcxFile::localTimeText(start ? *start + totalSecond : std::time(nullptr));
   s.kept = kept;
-  s.record = record;
+  s.record = std::move(record);
   s.laps = laps_;
   return s;
 }
 
-void WorkoutSession::checkpoint(const RecordDraft& draft) {
+void WorkoutSession::checkpoint(RecordDraft draft) {
   if (ended() || !WorkoutRecovery::enabled()) return;
   WorkoutCheckpointStore* store = SportDataUploader::checkpoints();
   if (!store) return;
   const std::span<const TrackPoint> fresh(points_.data() + savedPoints_, points_.size() - savedPoints_);
-  const auto id = store->save(checkpointId_, snapshot(draft.record, draft.kept), fresh);
+  const auto id = store->save(checkpointId_, snapshot(std::move(draft.record), draft.kept), fresh);
   if (!id) {
     if (!checkpointFailing_)
       rs::Log::error("运动检查点保存失败: the workout of " + StartTime + " keeps its last checkpoint");
@@ -147,9 +155,12 @@ SportRecord WorkoutSession::record() const {
   r.startTime = StartTime;
   r.sumDuration = std::to_string(totalSecond);
   r.turns = Turns;
-  r.paceList = join(PaceList);
-  r.rpmList = join(RpmList);
-  r.heartList = join(HeartList);
+  const std::vector<std::string>* lists[3] = {&PaceList, &RpmList, &HeartList};
+  // The lists are the HUD's fields too; joined anew should the HUD have changed them other than through offerSample.
+  const bool cached = joinedCount_ == PaceList.size() && joinedCount_ == RpmList.size() && joinedCount_ == HeartList.size();
+  r.paceList = cached ? joined_[0] : join(*lists[0]);
+  r.rpmList = cached ? joined_[1] : join(*lists[1]);
+  r.heartList = cached ? joined_[2] : join(*lists[2]);
   r.maxHeart = maxHeart;
   return r;
 }

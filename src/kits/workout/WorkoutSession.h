@@ -8,7 +8,7 @@
 //  1. At every clock step and every machine-clock reading (its `addDetailSportData(second)`), in this order:
 //       session.offerPoint(second, {speed, distance, cadence, heart}, unit);   // heart "0" while hidden
 //       if (session.offerSample(second, speed, cadence, heart)) {
-//         if (auto draft = recordDraft()) session.checkpoint(*draft);
+//         if (auto draft = recordDraft()) session.checkpoint(std::move(*draft));
 //       }
 //     `recordDraft()` is the HUD's own: the record its end would hand to the upload now (the same function its
 //     record panel uses), and whether its rule keeps it (ExitRule::keepsRecord on the shown distance where the
@@ -106,7 +106,7 @@ class WorkoutSession {
   /// Writes the workout's checkpoint as `draft` says, with the track points since the last one, in one
   /// transaction of the store file. Nothing once the workout ended, when recovery is off, or without a store file.
   /// A failed write is logged once until one succeeds again; the last checkpoint written stays.
-  void checkpoint(const RecordDraft& draft);
+  void checkpoint(RecordDraft draft);
   /// The workout ends with `record`: hands it to the upload, which stores it in place of the checkpoint, and
   /// writes its training file. Once per workout; later ends and checkpoints do nothing.
   void end(const SportRecord& record);
@@ -118,7 +118,8 @@ class WorkoutSession {
   std::int64_t checkpointId() const { return checkpointId_; }
 
   /// The record's part the session knows: start time, duration, turns, the samples joined with "," and the
-  /// maximum heart rate. The HUD adds distance, calories and the machine kind by its own rules.
+  /// maximum heart rate. The HUD adds distance, calories and the machine kind by its own rules. The joined lists
+  /// are kept as the samples come, so a record costs a copy, not a join of the whole workout.
   SportRecord record() const;
   /// Entries joined with ",".
   static std::string join(const std::vector<std::string>& entries);
@@ -128,10 +129,13 @@ class WorkoutSession {
 
  private:
   /// The snapshot of the workout now, under the signed-in account, without its points.
-  WorkoutSnapshot snapshot(const SportRecord& record, bool kept) const;
+  WorkoutSnapshot snapshot(SportRecord record, bool kept) const;
 
   std::vector<TrackPoint> points_;
   std::vector<WorkoutLap> laps_;
+  // PaceList, RpmList and HeartList joined with ",", as far as offerSample appended to them.
+  std::string joined_[3];
+  std::size_t joinedCount_ = 0;
   std::size_t savedPoints_ = 0;  // points written with a checkpoint
   std::int64_t checkpointId_ = 0;
   bool checkpointFailing_ = false;
