@@ -1,8 +1,11 @@
 // One simulated hour of the scenery ride "bike1": 60 frames and 50 fixed steps a second, one reading a second.
-// Goal: under 1.8 s of one core for the hour (2,000 times faster than real time), peak memory under 50 MiB.
+// Goal: under 1.8 s of one core for the hour (2,000 times faster than real time), peak memory under 50 MiB. And
+// whole rides of 1, 2 and 24 hours ended with their record and training files, each in a process of its own.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include "activities/ride/Init.h"
 #include "activities/ride/playCtrl.h"
 #include "bridge/ConfigP.h"
+#include "kits/workout/TcxExports.h"
 #include "module/Module.h"
 #include "platform/core/SceneManager.h"
 
@@ -68,6 +72,63 @@ void BM_RideHour(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RideHour)->Arg(1)->Arg(0)->ArgName("live")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+/// Rides `hours` of a live workout with recovery on (a checkpoint every ten seconds), ends it with the machine's
+/// stop (the record, its upload kept for later, its TCX and FIT files), and waits for the files.
+void rideAndEnd(int hours) {
+  ModuleSettings settings;
+  settings.dataDir = (std::filesystem::temp_directory_path() / ("ridescene-bench-long-" + std::to_string(hours))).string();
+  std::filesystem::remove_all(settings.dataDir);
+  settings.resourceDir = RIDESCENE_SOURCE_ROOT "/data";
+  settings.apiBaseUrl = "http://127.0.0.1:9/pedalix/new/api";
+  Module module(settings);
+  module.runUntil(0.1);
+  ConfigP::loadSceneName = "bike1";
+  rs::SceneManager::loadScene("bike1");
+  module.frame();
+  module.frame();
+  for (auto* rider : Init::Instance->riders())
+    if (rider) rider->getComponent<playCtrl>()->shouldRounds = 100000;
+  const double begin = module.time() + kCountdown;
+  module.runUntil(begin);
+  double distance = 0.0, turns = 0.0;
+  const int seconds = hours * 3600;
+  for (int s = 1; s <= seconds; ++s) {
+    module.call("AppToScene", "obtainBleData", reading(s, distance, turns));
+    module.runUntil(begin + s);
+  }
+  module.call("AppToScene", "deviceStopSport", reading(seconds, distance, turns));
+  module.runUntil(begin + seconds + 2);
+  TcxExports::finishWriting();
+  module.runUntil(begin + seconds + 3);
+  if (TcxExports::newestFitFile().empty()) std::fprintf(stderr, "the workout's files were not written\n");
+  std::filesystem::remove_all(settings.dataDir);
+}
+
+/// A whole ride of `hours` in a process of its own, so that its peak memory is its own: the main thread's and the
+/// writing thread's CPU time per simulated hour, and the peak RSS. Goal: 24 hours cost at most 1.1 × per hour what
+/// 2 hours cost, and peak at most 1.25 × as much memory.
+void BM_RideAndEnd(benchmark::State& state) {
+  const int hours = static_cast<int>(state.range(0));
+  rusage usage{};
+  for (auto _ : state) {
+    const pid_t child = fork();
+    if (child == 0) {
+      rideAndEnd(hours);
+      std::fflush(nullptr);
+      _exit(0);
+    }
+    int status = 0;
+    wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the ride's process failed");
+  }
+  const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  state.counters["cpu_ms_per_hour"] = cpuMs / hours;
+  state.counters["maxrss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+BENCHMARK(BM_RideAndEnd)->Arg(1)->Arg(2)->Arg(24)->ArgName("hours")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

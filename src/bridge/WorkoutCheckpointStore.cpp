@@ -165,8 +165,13 @@ bool sane(double value, double most) { return std::isfinite(value) && value >= T
 
 }  // namespace
 
-// The tables are made here, as the record store makes its own: the store file knows no workout of its own.
-WorkoutCheckpointStore::WorkoutCheckpointStore(rs::Database& db) : db_(db) { db_.exec(kTables); }
+// The tables are made here, as the record store makes its own: the store file knows no workout of its own. The
+// file's page cache is kept small: checkpoints only append at the ends of their tables, and a day-long workout's
+// file would otherwise stay in memory as it grows (SQLite's default cache is 2 MiB).
+WorkoutCheckpointStore::WorkoutCheckpointStore(rs::Database& db) : db_(db) {
+  db_.exec(kTables);
+  db_.exec("PRAGMA cache_size = -" + std::to_string(kCacheKiB));
+}
 
 std::optional<std::int64_t> WorkoutCheckpointStore::save(std::int64_t id, const WorkoutSnapshot& snapshot,
                                                          std::span<const TrackPoint> newPoints) {

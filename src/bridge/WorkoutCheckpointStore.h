@@ -25,6 +25,8 @@ class WorkoutCheckpointStore {
   static constexpr int kFormat = 2;
   /// Set-aside checkpoints kept at most; setting one more aside drops the oldest.
   static constexpr std::size_t kMaxSetAside = 20;
+  /// KiB of the store file's page cache.
+  static constexpr int kCacheKiB = 512;
   /// Elapsed seconds a track point may carry: a week, the longest workout a clock shows.
   static constexpr std::int32_t kMaxSecond = 7 * 24 * 60 * 60;
 

@@ -166,7 +166,7 @@ void TcxExports::close() {
   e.folder.clear();
 }
 
-std::filesystem::path TcxExports::write(const WorkoutSnapshot& workout) {
+std::filesystem::path TcxExports::write(WorkoutSnapshot workout) {
   auto& e = exports();
   if (!e.worker || !rs::Engine::exists()) return {};
   const std::time_t start = startOf(workout);
@@ -175,7 +175,8 @@ std::filesystem::path TcxExports::write(const WorkoutSnapshot& workout) {
   const Names names = reserve(e.folder, stem);
   if (names.tcx.empty()) return {};
   rs::NetworkService& completions = rs::Engine::get().network();
-  e.worker->post([workout, start, names, &completions, ref = e.token->ref()] {
+  // The workout moves to the writing thread: a long one's track is not held twice.
+  e.worker->post([workout = std::move(workout), start, names, &completions, ref = e.token->ref()] {
     const std::string failure = writeBoth(workout, start, names);
     completions.post(ref, [names, failure] { finished(names, failure); });
   });

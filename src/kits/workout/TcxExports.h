@@ -33,7 +33,7 @@ class TcxExports {
   /// in ".fit". The writing runs on a thread of its own; when it ends, in a frame's network phase, the files are
   /// logged and become the newest (and are told to the host when asked), or the failure is logged. Nothing when
   /// closed or when no name can be made (logged; empty path).
-  static std::filesystem::path write(const WorkoutSnapshot& workout);
+  static std::filesystem::path write(WorkoutSnapshot workout);
   /// The full path of the newest file this module finished writing; empty before the first.
   static const std::string& newestFile();
   /// The full path of the newest FIT file this module finished writing; empty before the first.

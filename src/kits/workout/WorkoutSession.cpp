@@ -136,8 +136,10 @@ void WorkoutSession::end(const SportRecord& record) {
   if (ended_) return;
   ended_ = true;
   WorkoutSnapshot s = snapshot(record, true);
-  s.points = points_;
-  TcxExports::write(s);
+  // The track goes to the training files: an ended workout keeps no checkpoint that would need it.
+  s.points = std::move(points_);
+  points_ = {};
+  TcxExports::write(std::move(s));
   RecordSummary::post(record, checkpointId_);
   checkpointId_ = 0;
 }

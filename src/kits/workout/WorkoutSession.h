@@ -92,7 +92,8 @@ class WorkoutSession {
   /// Elapsed `second` as the HUD shows it: the track's point for that second, unless one for it or a later one is
   /// there (the first showing of a second is kept). Texts that are no numbers leave that value out of the point.
   void offerPoint(int second, const ShownReading& shown, DistanceUnit unit);
-  /// The track, one point per second offered, oldest first.
+  /// The track, one point per second offered, oldest first; handed to the training files (and empty) once the
+  /// workout ended with its record.
   const std::vector<TrackPoint>& points() const { return points_; }
 
   /// A new lap begins at the elapsed seconds now (`totalSecond`); `note` is what it is for (a planned step's target
@@ -108,7 +109,7 @@ class WorkoutSession {
   /// A failed write is logged once until one succeeds again; the last checkpoint written stays.
   void checkpoint(RecordDraft draft);
   /// The workout ends with `record`: hands it to the upload, which stores it in place of the checkpoint, and
-  /// writes its training file. Once per workout; later ends and checkpoints do nothing.
+  /// writes its training files (the track moves there). Once per workout; later ends and checkpoints do nothing.
   void end(const SportRecord& record);
   /// The workout ends without a record by the activity's rule: its checkpoint goes, and no other is written.
   void discard();
