@@ -36,11 +36,13 @@ std::string reading(int s, double& distance, double& turns) {
   return text;
 }
 
-/// Rides the hour. With `live`, the laps are raised so the workout runs the whole hour instead of ending after the
-/// scene's four laps (about 16 minutes at this speed).
-void rideHour(bool live) {
+/// Rides `seconds` of "bike1" in the data folder `folder`, one reading a second from the end of the countdown. With
+/// `laps` (not 0) the riders' laps are raised so the workout runs all that time instead of ending after the scene's
+/// four laps (about 16 minutes at this speed). With `end`, the machine's stop then ends the workout (the record, its
+/// upload kept for later, its TCX and FIT files), and the files are waited for.
+void ride(const std::string& folder, int seconds, int laps, bool end) {
   ModuleSettings settings;
-  settings.dataDir = (std::filesystem::temp_directory_path() / "ridescene-bench-ride").string();
+  settings.dataDir = (std::filesystem::temp_directory_path() / folder).string();
   settings.resourceDir = RIDESCENE_SOURCE_ROOT "/data";
   // No service answers here: the record stays in the store, which is what an offline ride does.
   settings.apiBaseUrl = "http://127.0.0.1:9/pedalix/new/api";
@@ -50,21 +52,27 @@ void rideHour(bool live) {
   rs::SceneManager::loadScene("bike1");
   module.frame();
   module.frame();
-  if (live)
+  if (laps > 0)
     for (auto* rider : Init::Instance->riders())
-      if (rider) rider->getComponent<playCtrl>()->shouldRounds = 1000;
+      if (rider) rider->getComponent<playCtrl>()->shouldRounds = laps;
   const double begin = module.time() + kCountdown;
   module.runUntil(begin);
   double distance = 0.0, turns = 0.0;
-  for (int s = 1; s <= kSeconds; ++s) {
+  for (int s = 1; s <= seconds; ++s) {
     module.call("AppToScene", "obtainBleData", reading(s, distance, turns));
     module.runUntil(begin + s);
   }
   benchmark::DoNotOptimize(module.time());
+  if (!end) return;
+  module.call("AppToScene", "deviceStopSport", reading(seconds, distance, turns));
+  module.runUntil(begin + seconds + 2);
+  TcxExports::finishWriting();
+  module.runUntil(begin + seconds + 3);
+  if (TcxExports::newestFitFile().empty()) std::fprintf(stderr, "the workout's files were not written\n");
 }
 
 void BM_RideHour(benchmark::State& state) {
-  for (auto _ : state) rideHour(state.range(0) != 0);
+  for (auto _ : state) ride("ridescene-bench-ride", kSeconds, state.range(0) != 0 ? 1000 : 0, false);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["maxrss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -72,38 +80,6 @@ void BM_RideHour(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RideHour)->Arg(1)->Arg(0)->ArgName("live")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-
-/// Rides `hours` of a live workout with recovery on (a checkpoint every ten seconds), ends it with the machine's
-/// stop (the record, its upload kept for later, its TCX and FIT files), and waits for the files.
-void rideAndEnd(int hours) {
-  ModuleSettings settings;
-  settings.dataDir = (std::filesystem::temp_directory_path() / ("ridescene-bench-long-" + std::to_string(hours))).string();
-  std::filesystem::remove_all(settings.dataDir);
-  settings.resourceDir = RIDESCENE_SOURCE_ROOT "/data";
-  settings.apiBaseUrl = "http://127.0.0.1:9/pedalix/new/api";
-  Module module(settings);
-  module.runUntil(0.1);
-  ConfigP::loadSceneName = "bike1";
-  rs::SceneManager::loadScene("bike1");
-  module.frame();
-  module.frame();
-  for (auto* rider : Init::Instance->riders())
-    if (rider) rider->getComponent<playCtrl>()->shouldRounds = 100000;
-  const double begin = module.time() + kCountdown;
-  module.runUntil(begin);
-  double distance = 0.0, turns = 0.0;
-  const int seconds = hours * 3600;
-  for (int s = 1; s <= seconds; ++s) {
-    module.call("AppToScene", "obtainBleData", reading(s, distance, turns));
-    module.runUntil(begin + s);
-  }
-  module.call("AppToScene", "deviceStopSport", reading(seconds, distance, turns));
-  module.runUntil(begin + seconds + 2);
-  TcxExports::finishWriting();
-  module.runUntil(begin + seconds + 3);
-  if (TcxExports::newestFitFile().empty()) std::fprintf(stderr, "the workout's files were not written\n");
-  std::filesystem::remove_all(settings.dataDir);
-}
 
 /// A whole ride of `hours` in a process of its own, so that its peak memory is its own: the main thread's and the
 /// writing thread's CPU time per simulated hour, and the peak RSS. Goal: 24 hours cost at most 1.1 × per hour what
@@ -114,7 +90,10 @@ void BM_RideAndEnd(benchmark::State& state) {
   for (auto _ : state) {
     const pid_t child = fork();
     if (child == 0) {
-      rideAndEnd(hours);
+      const std::string folder = "ridescene-bench-long-" + std::to_string(hours);
+      std::filesystem::remove_all(std::filesystem::temp_directory_path() / folder);
+      ride(folder, hours * 3600, 100000, true);
+      std::filesystem::remove_all(std::filesystem::temp_directory_path() / folder);
       std::fflush(nullptr);
       _exit(0);
     }

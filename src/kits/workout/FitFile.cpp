@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <system_error>
 #include <vector>
 
 #include "kits/workout/LapTotals.h"
+#include "kits/workout/PartFile.h"
 
 namespace {
 
@@ -370,22 +370,12 @@ std::string FitFile::bytes(const WorkoutSnapshot& workout, std::time_t start) {
 }
 
 std::string FitFile::write(const WorkoutSnapshot& workout, std::time_t start, const std::filesystem::path& file) {
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec) return "cannot make " + file.parent_path().string() + ": " + ec.message();
-  const std::filesystem::path part(file.string() + ".part");
-  std::FILE* out = std::fopen(part.c_str(), "wb");
-  if (!out) return "cannot write " + part.string();
-  Sink sink(out);
-  encode(sink, workout, start);
-  const bool written = sink.flush();
-  if (std::fclose(out) != 0 || !written) {
-    std::filesystem::remove(part, ec);
-    return "cannot write " + part.string();
-  }
-  std::filesystem::rename(part, file, ec);
-  if (!ec) return {};
-  const std::string failure = "cannot rename " + part.string() + ": " + ec.message();
-  std::filesystem::remove(part, ec);
-  return failure;
+  return PartFile::write(file, [&](const std::filesystem::path& part) {
+    std::FILE* out = std::fopen(part.c_str(), "wb");
+    if (!out) return false;
+    Sink sink(out);
+    encode(sink, workout, start);
+    const bool written = sink.flush();
+    return std::fclose(out) == 0 && written;
+  });
 }

@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <system_error>
+#include <cstdio>
 
 #include "bridge/TextFormat.h"
 #include "kits/workout/LapTotals.h"
+#include "kits/workout/PartFile.h"
 
 namespace {
 
@@ -184,22 +185,12 @@ std::string TcxFile::document(const WorkoutSnapshot& workout, std::time_t start)
 }
 
 std::string TcxFile::write(const WorkoutSnapshot& workout, std::time_t start, const std::filesystem::path& file) {
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec) return "cannot make " + file.parent_path().string() + ": " + ec.message();
-  const std::filesystem::path part(file.string() + ".part");
-  XmlWriter xml(part);
-  activities(xml, workout, start);
-  const bool finished = xml.finish();
-  if (!xml.close() || !finished) {
-    std::filesystem::remove(part, ec);
-    return "cannot write " + part.string();
-  }
-  std::filesystem::rename(part, file, ec);
-  if (!ec) return {};
-  const std::string failure = "cannot rename " + part.string() + ": " + ec.message();
-  std::filesystem::remove(part, ec);
-  return failure;
+  return PartFile::write(file, [&](const std::filesystem::path& part) {
+    XmlWriter xml(part);
+    activities(xml, workout, start);
+    const bool finished = xml.finish();
+    return xml.close() && finished;
+  });
 }
 
 std::optional<std::time_t> TcxFile::parseLocalTime(const std::string& text) {
