@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "KartSceneFixture.h"
+#include "bridge/SportDataUploader.h"
+#include "bridge/WorkoutCheckpointStore.h"
 
 namespace kart::test {
 namespace {
 
-class GameUIManagerTest : public KartSceneFixture {};
+class GameUIManagerTest : public KartSceneFixture {
+ protected:
+  static std::size_t checkpoints() {
+    return SportDataUploader::checkpoints() ? SportDataUploader::checkpoints()->count() : 0;
+  }
+};
 
 TEST(GameUIManagerMinutes, TheMinuteTextIsTwoDigitsBelowAHundredAndTheMinuteOfTheHourFromThenOn) {
   struct Case {
@@ -131,8 +138,12 @@ TEST_F(GameUIManagerTest, ThePlaceCountsTheComputerKartsAheadAndThePictureShowsT
   }
 }
 
-TEST_F(GameUIManagerTest, HitNoticesNameTheirWeaponAndTheExitPopupLeadsBackToTheApp) {
+TEST_F(GameUIManagerTest, HitNoticesNameTheirWeaponAndTheExitPopupLeadsBackToTheAppWithoutARecord) {
   openAndStart(0);
+  reading("30,12.5,0.45,66,150,1,420,0,0,0");
+  runFor(11.0);
+  ASSERT_NE(hud().session.checkpointId(), 0) << "the race keeps a checkpoint from its first sample";
+  ASSERT_EQ(checkpoints(), 1u);
   hud().ShowHitTipsPanel(AttackPropType::Gloves);
   const auto notices = objectsNamed("hitTipsPanel(Clone)", &hud().object());
   ASSERT_EQ(notices.size(), 1u);
@@ -155,6 +166,7 @@ TEST_F(GameUIManagerTest, HitNoticesNameTheirWeaponAndTheExitPopupLeadsBackToThe
   runFor(0.1);
   EXPECT_EQ(timesOf("backToApp").size(), 1u);
   EXPECT_TRUE(uploads.empty());
+  EXPECT_EQ(checkpoints(), 0u) << "leaving the race ends the workout without a record";
 }
 
 TEST_F(GameUIManagerTest, TheFinishShowsTheResultOnceAndUploadsWhateverTheDistanceInTheReadingsOwnUnit) {
@@ -191,6 +203,7 @@ TEST_F(GameUIManagerTest, TheFinishShowsTheResultOnceAndUploadsWhateverTheDistan
   EXPECT_EQ(text(hud().timeText), stopped);
   EXPECT_EQ(uploads.size(), 1u);
   EXPECT_EQ(objectsNamed("resultPanle(Clone)", &hud().object()).size(), 1u);
+  EXPECT_EQ(checkpoints(), 0u) << "the record took the checkpoint's place";
 }
 
 }  // namespace
