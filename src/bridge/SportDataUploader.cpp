@@ -256,9 +256,8 @@ void SportDataUploader::submit(const Form& form, std::int64_t endsCheckpoint) {
   keepInFileIfPossible();
   const std::string accountId = ConfigP::accountId;
   const auto id = u.store->add(accountId, form, removing(endsCheckpoint));
-  if (!id && !RecordCheck::problemOfForm(form).empty()) {
-    rs::Log::error("运动记录已损坏: the workout of " + startTimeOf(form) + " (" + RecordCheck::problemOfForm(form) +
-                   ") is neither stored nor sent");
+  if (const std::string problem = id ? std::string() : RecordCheck::problemOfForm(form); !problem.empty()) {
+    rs::Log::error("运动记录已损坏: the workout of " + startTimeOf(form) + " (" + problem + ") is neither stored nor sent");
     return;
   }
   if (!id) {

@@ -224,7 +224,8 @@ bool WorkoutCheckpointStore::appendPoints(std::int64_t id, std::span<const Track
 bool WorkoutCheckpointStore::writeSamples(std::int64_t id, const SportRecord& record) {
   Written& w = written_[id];
   auto insert = db_.prepare(
-      "INSERT OR REPLACE INTO workout_checkpoint_sample (checkpoint_id, list, position, value) VALUES (?1, ?2, ?3, ?4)");
+      "INSERT OR REPLACE INTO workout_checkpoint_sample (checkpoint_id, list, position, value) "
+      "VALUES (?1, ?2, ?3, ?4)");
   for (int list = 0; list < 3; ++list) {
     const std::string& text = record.*kLists[list];
     if (text.size() == w.bytes[list] && (w.bytes[list] > 0 || w.entries[list] == 0)) continue;
@@ -286,7 +287,8 @@ std::vector<WorkoutCheckpointStore::Found> WorkoutCheckpointStore::waiting() con
       f.problem = "of no known format (" + std::to_string(format) + ")";
     } else {
       f.snapshot = snapshotOf(select.columnText(2), select.columnText(3), format == 1, f.problem);
-      if (f.snapshot && format >= 2 && !readSamples(f.id, f.snapshot->record)) f.problem = "its samples could not be read";
+      if (f.snapshot && format >= 2 && !readSamples(f.id, f.snapshot->record))
+        f.problem = "its samples could not be read";
       if (f.snapshot && f.problem.empty()) f.problem = problemOfPoints(f.id, f.snapshot->points);
       if (!f.problem.empty()) f.snapshot.reset();
     }
@@ -309,8 +311,8 @@ std::string WorkoutCheckpointStore::problemOfPoints(std::int64_t id, std::vector
     const std::int64_t cadence = select.columnInt(3);
     const std::int64_t heart = select.columnInt(4);
     const bool numbers = select.columnInt(5) == 1;
-    if (!numbers || second < 0 || second > kMaxSecond || !sane(metres, kMostMetres) || !sane(speed, kMostMetresPerSecond) || cadence < 0 ||
-        cadence > 255 || heart < 0 || heart > 255)
+    if (!numbers || second < 0 || second > kMaxSecond || !sane(metres, kMostMetres) ||
+        !sane(speed, kMostMetresPerSecond) || cadence < 0 || cadence > 255 || heart < 0 || heart > 255)
       return "a damaged track point at second " + std::to_string(second);
     points.push_back({static_cast<std::int32_t>(second), static_cast<float>(metres), static_cast<float>(speed),
                       static_cast<std::uint8_t>(cadence), static_cast<std::uint8_t>(heart)});

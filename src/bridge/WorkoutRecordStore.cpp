@@ -182,7 +182,8 @@ bool WorkoutRecordStore::setAside(std::int64_t id) {
   if (it == all.end()) return false;
   rs::Database::Transaction transaction(db_);
   if (!transaction.active()) return false;
-  auto insert = db_.prepare("INSERT OR REPLACE INTO workout_record_set_aside (id, account_id, fields) VALUES (?1, ?2, ?3)");
+  auto insert =
+      db_.prepare("INSERT OR REPLACE INTO workout_record_set_aside (id, account_id, fields) VALUES (?1, ?2, ?3)");
   if (!insert.bind(1, id) || !insert.bind(2, it->accountId) || !insert.bind(3, fieldsText(it->fields)) ||
       !insert.run() || !removeRow(id))
     return false;

@@ -191,7 +191,8 @@ Plan planOf(const WorkoutSnapshot& w, std::time_t start) {
 }
 
 void fileId(Sink& out, const Plan& p) {
-  define(out, kLocalFileId, kFileId, {{0, 1, kEnum}, {1, 2, kUint16}, {2, 2, kUint16}, {3, 4, kUint32z}, {4, 4, kUint32}});
+  define(out, kLocalFileId, kFileId,
+         {{0, 1, kEnum}, {1, 2, kUint16}, {2, 2, kUint16}, {3, 4, kUint32z}, {4, 4, kUint32}});
   out.u8(kLocalFileId);
   out.u8(4);      // an activity file
   out.u16(255);   // made by a development build, no maker's number
@@ -224,7 +225,8 @@ void timerEvent(Sink& out, std::time_t at, std::uint8_t type) {
 }
 
 void records(Sink& out, const WorkoutSnapshot& w, std::time_t start) {
-  define(out, kLocalRecord, kRecord, {{253, 4, kUint32}, {5, 4, kUint32}, {6, 2, kUint16}, {4, 1, kUint8}, {3, 1, kUint8}});
+  define(out, kLocalRecord, kRecord,
+         {{253, 4, kUint32}, {5, 4, kUint32}, {6, 2, kUint16}, {4, 1, kUint8}, {3, 1, kUint8}});
   for (const TrackPoint& point : w.points) {
     out.u8(kLocalRecord);
     out.u32(fitTime(start + point.second));

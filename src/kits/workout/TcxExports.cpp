@@ -110,7 +110,8 @@ TcxExports::Names reserve(const std::filesystem::path& folder, const std::string
     std::filesystem::remove(tcx, ec);
     if (madeFit < 0) break;
   }
-  rs::Log::error("训练文件写入失败: no free name for " + (folder / stem).string() + ": " + std::strerror(errno));
+  const std::string why = std::strerror(errno);
+  rs::Log::error("训练文件写入失败: no free name for " + (folder / stem).string() + ": " + why);
   return {};
 }
 
@@ -127,7 +128,8 @@ std::string writeBoth(const WorkoutSnapshot& workout, std::time_t start, const T
   }
   std::error_code ec;
   for (const auto& file : {names.tcx, names.fit})
-    if (std::filesystem::exists(file, ec) && std::filesystem::file_size(file, ec) == 0) std::filesystem::remove(file, ec);
+    if (std::filesystem::exists(file, ec) && std::filesystem::file_size(file, ec) == 0)
+      std::filesystem::remove(file, ec);
   return failure;
 }
 

@@ -63,7 +63,8 @@ bool WorkoutSession::offerSample(int second, const std::string& pace, const std:
   PaceList.push_back(pace);
   RpmList.push_back(rpm);
   HeartList.push_back(heart);
-  if (joinedCount_ + 1 == PaceList.size() && joinedCount_ + 1 == RpmList.size() && joinedCount_ + 1 == HeartList.size()) {
+  const std::size_t count = joinedCount_ + 1;
+  if (count == PaceList.size() && count == RpmList.size() && count == HeartList.size()) {
     const std::string* fresh[3] = {&pace, &rpm, &heart};
     for (int list = 0; list < 3; ++list) {
       if (joinedCount_ > 0) joined_[list] += ',';
@@ -159,7 +160,8 @@ SportRecord WorkoutSession::record() const {
   r.turns = Turns;
   const std::vector<std::string>* lists[3] = {&PaceList, &RpmList, &HeartList};
   // The lists are the HUD's fields too; joined anew should the HUD have changed them other than through offerSample.
-  const bool cached = joinedCount_ == PaceList.size() && joinedCount_ == RpmList.size() && joinedCount_ == HeartList.size();
+  const bool cached =
+      joinedCount_ == PaceList.size() && joinedCount_ == RpmList.size() && joinedCount_ == HeartList.size();
   r.paceList = cached ? joined_[0] : join(*lists[0]);
   r.rpmList = cached ? joined_[1] : join(*lists[1]);
   r.heartList = cached ? joined_[2] : join(*lists[2]);
