@@ -126,6 +126,39 @@ TEST(WorkoutSessionTest, TheRecordCarriesStartDurationTurnsSamplesAndMaximum) {
   EXPECT_TRUE(r.sumMileage.empty()) << "the HUD adds the distance by its own rule";
 }
 
+TEST(WorkoutSessionTest, TheRecordsListsFollowTheHudsOwnChangesToThem) {
+  WorkoutSession s;
+  for (int i = 1; i <= 30; ++i) s.offerSample(s.tick(), "p" + std::to_string(i), "6", "9");
+  EXPECT_EQ(s.record().paceList, "p10,p20,p30");
+  s.PaceList.push_back("31");
+  s.RpmList.push_back("7");
+  s.HeartList.push_back("8");
+  EXPECT_EQ(s.record().paceList, "p10,p20,p30,31") << "a sample the HUD appended itself";
+  s.PaceList.clear();
+  s.RpmList.clear();
+  s.HeartList.clear();
+  for (int i = 0; i < 10; ++i) s.offerSample(s.tick(), "5", "6", "7");
+  EXPECT_EQ(s.record().paceList, "5");
+  EXPECT_EQ(s.record().heartList, "7");
+}
+
+TEST(WorkoutSessionTest, ALapBeginsAtTheElapsedSecondsAndOneBegunAtTheSameSecondTakesItsPlace) {
+  WorkoutSession s;
+  s.beginLap("first");
+  s.beginLap("warm up");
+  for (int i = 0; i < 45; ++i) s.tick();
+  s.beginLap("Z3");
+  s.setElapsed(100);
+  s.beginLap("cool down");
+  ASSERT_EQ(s.laps().size(), 3u);
+  EXPECT_EQ(s.laps()[0].startSecond, 0);
+  EXPECT_EQ(s.laps()[0].note, "warm up");
+  EXPECT_EQ(s.laps()[1].startSecond, 45);
+  EXPECT_EQ(s.laps()[1].note, "Z3");
+  EXPECT_EQ(s.laps()[2].startSecond, 100);
+  EXPECT_EQ(s.laps()[2].note, "cool down");
+}
+
 }  // namespace
 
 namespace {
