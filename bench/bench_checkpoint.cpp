@@ -91,8 +91,8 @@ void BM_CheckpointsOfAnHourOfRiding(benchmark::State& state) {
 BENCHMARK(BM_CheckpointsOfAnHourOfRiding)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The frame cost of each checkpoint along a whole day's ride in one store file, at minute 1, hour 10 and hour 24: the
-// median of the checkpoints of the five minutes there (30 of them). Goal: each under 1 ms, hour 24 at most 1.2 ×
-// minute 1.
+// median of the checkpoints of the five minutes there (30 of them), and at hour 1 beside them. Goal: each under
+// 1 ms, hour 24 at most 1.2 × minute 1.
 void BM_CheckpointAlongADay(benchmark::State& state) {
   BenchTempDir dir;
   ModuleSettings settings;
@@ -106,7 +106,7 @@ void BM_CheckpointAlongADay(benchmark::State& state) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   };
-  std::vector<double> minute1, hour10, hour24;
+  std::vector<double> minute1, hour1, hour10, hour24;
   for (auto _ : state) {
     WorkoutSession session;
     session.StartTime = "2026-12-29 10:00:00";
@@ -123,12 +123,14 @@ void BM_CheckpointAlongADay(benchmark::State& state) {
       session.checkpoint(std::move(draft));
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
       if (second <= 300) minute1.push_back(ms);
+      else if (second > kHour && second <= kHour + 300) hour1.push_back(ms);
       else if (second > 10 * kHour && second <= 10 * kHour + 300) hour10.push_back(ms);
       else if (second > kDay - 300) hour24.push_back(ms);
     }
     session.discard();
   }
   state.counters["minute1_ms"] = median(minute1);
+  state.counters["hour1_ms"] = median(hour1);
   state.counters["hour10_ms"] = median(hour10);
   state.counters["hour24_ms"] = median(hour24);
   state.counters["hour24_per_minute1"] = median(hour24) / median(minute1);

@@ -52,7 +52,8 @@ void addCommon(CLI::App& app, CommonOptions& o) {
   app.add_option("--ca-file", o.caFile,
                  "PEM bundle of certificate authorities trusted for HTTPS and wss:// besides the system's");
   app.add_flag("--no-recovery", o.noRecovery, "keep no workout checkpoints and recover none a killed run left");
-  app.add_flag("--tell-tcx-files", o.tellTcxFiles, "tell each training file written as the host message tcxFile@PATH");
+  app.add_flag("--tell-tcx-files", o.tellTcxFiles,
+               "tell each pair of training files written as the host messages tcxFile@PATH and fitFile@PATH");
   app.add_flag("--log", o.log, "copy log lines to standard error");
   app.add_option("--snapshot-every", o.snapshotEvery, "write a PNG of the frame every S seconds of module clock into DIR")
       ->expected(2)
