@@ -36,7 +36,7 @@ constexpr const char* kTables =
     "  list INTEGER NOT NULL,"
     "  position INTEGER NOT NULL,"
     "  value TEXT NOT NULL,"
-    "  PRIMARY KEY (checkpoint_id, list, position)"
+    "  PRIMARY KEY (checkpoint_id, position, list)"
     ") WITHOUT ROWID;";
 
 // The sample lists of a record, in the order of their `list` number in the table.
