@@ -134,11 +134,12 @@ TEST_F(VideoRideWorkoutTest, ARiderKilledMidFilmIsRecoveredAtTheNextStartWithIts
   ASSERT_TRUE(peer.running()) << peer.startError();
   const std::string api = peer.baseUrl() + "/pedalix/new/api";
   rs::test::FilmFolder data;
-  // At 8 km/h the half kilometre the record needs takes four minutes, the film's end much longer.
+  // At 3 km/h the half kilometre the record needs takes ten minutes, the film's end half an hour: a test that looks
+  // slowly on a busy machine still finds the ride running.
   const auto killed = rs::test::killOnceCheckpointed(
-      {"--resource-dir", resources.string(), "ride", "--scene", "18", "--video", film(), "--speed", "8", "--api-url", api},
-      data.path(), 240);
-  ASSERT_TRUE(killed.is_object()) << "the ride ended, or kept no checkpoint of four minutes, before it was killed";
+      {"--resource-dir", resources.string(), "ride", "--scene", "18", "--video", film(), "--speed", "3", "--api-url", api},
+      data.path(), 620);
+  ASSERT_TRUE(killed.is_object()) << "the ride ended, or kept no checkpoint of ten minutes, before it was killed";
   EXPECT_TRUE(peer.records().empty());
   const SportRecord record = rs::test::recordOf(killed);
   EXPECT_EQ(record.deviceType, "bike") << "the host's device, as the record panel uploads it";
