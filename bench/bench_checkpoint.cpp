@@ -42,23 +42,35 @@ struct Costs {
   std::vector<double> cpu;   // what the main thread itself spends
 };
 
+// One clock step of a HUD: the track's point and the ten-second sample. The second stepped to when it took a
+// sample (a checkpoint is due), else 0.
+int stepAsAHud(WorkoutSession& session) {
+  const int second = session.tick();
+  const auto shown = shownAt(second);
+  session.offerPoint(second, shown, WorkoutSession::DistanceUnit::Kilometres);
+  return session.offerSample(second, shown.speed, shown.cadence, shown.heart) ? second : 0;
+}
+
+// The checkpoint a HUD writes at `second`, its draft included.
+void checkpointAsAHud(WorkoutSession& session, int second) {
+  WorkoutSession::RecordDraft draft{session.record(), true};
+  draft.record.sumMileage = shownAt(second).distance;
+  draft.record.sumCalorie = std::to_string(second / 6);
+  draft.record.deviceType = "1";
+  session.checkpoint(std::move(draft));
+}
+
 // One hour of a HUD's clock steps; each checkpoint, the HUD's draft included, timed on its own.
 Costs checkpointsOfAnHour() {
   WorkoutSession session;
   session.StartTime = "2026-12-29 10:00:00";
   Costs costs;
   for (int s = 0; s < kHour; ++s) {
-    const int second = session.tick();
-    const auto shown = shownAt(second);
-    session.offerPoint(second, shown, WorkoutSession::DistanceUnit::Kilometres);
-    if (!session.offerSample(second, shown.speed, shown.cadence, shown.heart)) continue;
+    const int second = stepAsAHud(session);
+    if (second == 0) continue;
     const auto begin = std::chrono::steady_clock::now();
     const double cpuBegin = threadMilliseconds();
-    WorkoutSession::RecordDraft draft{session.record(), true};
-    draft.record.sumMileage = shown.distance;
-    draft.record.sumCalorie = std::to_string(second / 6);
-    draft.record.deviceType = "1";
-    session.checkpoint(draft);
+    checkpointAsAHud(session, second);
     costs.cpu.push_back(threadMilliseconds() - cpuBegin);
     costs.wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
   }
@@ -111,16 +123,10 @@ void BM_CheckpointAlongADay(benchmark::State& state) {
     WorkoutSession session;
     session.StartTime = "2026-12-29 10:00:00";
     for (int s = 0; s < kDay; ++s) {
-      const int second = session.tick();
-      const auto shown = shownAt(second);
-      session.offerPoint(second, shown, WorkoutSession::DistanceUnit::Kilometres);
-      if (!session.offerSample(second, shown.speed, shown.cadence, shown.heart)) continue;
+      const int second = stepAsAHud(session);
+      if (second == 0) continue;
       const auto begin = std::chrono::steady_clock::now();
-      WorkoutSession::RecordDraft draft{session.record(), true};
-      draft.record.sumMileage = shown.distance;
-      draft.record.sumCalorie = std::to_string(second / 6);
-      draft.record.deviceType = "1";
-      session.checkpoint(std::move(draft));
+      checkpointAsAHud(session, second);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
       if (second <= 300) minute1.push_back(ms);
       else if (second > kHour && second <= kHour + 300) hour1.push_back(ms);
@@ -151,35 +157,27 @@ WorkoutSnapshot anHourOfRiding() {
   return w;
 }
 
-void BM_TrainingFileOfAnHour(benchmark::State& state) {
+// Writes the hour with `write` into `name` as often as the benchmark asks; the file's size in KiB.
+template <class Write>
+void fileOfAnHour(benchmark::State& state, const char* name, Write write) {
   BenchTempDir dir;
   const WorkoutSnapshot hour = anHourOfRiding();
   const std::time_t start = *TcxFile::parseLocalTime(hour.record.startTime);
-  const fs::path file = dir.path() / "hour.tcx";
+  const fs::path file = dir.path() / name;
   for (auto _ : state) {
-    if (!TcxFile::write(hour, start, file).empty()) {
-      state.SkipWithError("the file was not written");
-      return;
-    }
-  }
-  state.counters["size_MiB"] = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
-}
-BENCHMARK(BM_TrainingFileOfAnHour)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same hour as a FIT file. Goal: written in at most 10 ms, at most 150 KiB.
-void BM_FitFileOfAnHour(benchmark::State& state) {
-  BenchTempDir dir;
-  const WorkoutSnapshot hour = anHourOfRiding();
-  const std::time_t start = *TcxFile::parseLocalTime(hour.record.startTime);
-  const fs::path file = dir.path() / "hour.fit";
-  for (auto _ : state) {
-    if (!FitFile::write(hour, start, file).empty()) {
+    if (!write(hour, start, file).empty()) {
       state.SkipWithError("the file was not written");
       return;
     }
   }
   state.counters["size_KiB"] = static_cast<double>(fs::file_size(file)) / 1024.0;
 }
+
+void BM_TrainingFileOfAnHour(benchmark::State& state) { fileOfAnHour(state, "hour.tcx", TcxFile::write); }
+BENCHMARK(BM_TrainingFileOfAnHour)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same hour as a FIT file. Goal: written in at most 10 ms, at most 150 KiB.
+void BM_FitFileOfAnHour(benchmark::State& state) { fileOfAnHour(state, "hour.fit", FitFile::write); }
 BENCHMARK(BM_FitFileOfAnHour)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
