@@ -119,6 +119,7 @@ void BM_CheckpointAlongADay(benchmark::State& state) {
     return v[v.size() / 2];
   };
   std::vector<double> minute1, hour1, hour10, hour24;
+  std::vector<double> all;
   for (auto _ : state) {
     WorkoutSession session;
     session.StartTime = "2026-12-29 10:00:00";
@@ -128,6 +129,7 @@ void BM_CheckpointAlongADay(benchmark::State& state) {
       const auto begin = std::chrono::steady_clock::now();
       checkpointAsAHud(session, second);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+      all.push_back(ms);
       if (second <= 300) minute1.push_back(ms);
       else if (second > kHour && second <= kHour + 300) hour1.push_back(ms);
       else if (second > 10 * kHour && second <= 10 * kHour + 300) hour10.push_back(ms);
@@ -140,6 +142,9 @@ void BM_CheckpointAlongADay(benchmark::State& state) {
   state.counters["hour10_ms"] = median(hour10);
   state.counters["hour24_ms"] = median(hour24);
   state.counters["hour24_per_minute1"] = median(hour24) / median(minute1);
+  std::sort(all.begin(), all.end());
+  state.counters["p999_ms"] = all[all.size() * 999 / 1000];
+  state.counters["worst_ms"] = all.back();
 }
 BENCHMARK(BM_CheckpointAlongADay)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
