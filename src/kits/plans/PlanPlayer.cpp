@@ -124,7 +124,7 @@ void PlanPlayer::begin(WorkoutPlan plan) {
   completed_ = 0;
   bias_ = 0;
   lastSent_ = -1;
-  levelOwed_ = false;
+  owedAt_.reset();
   nextText_ = 0;
   shownSecond_ = -1;
   userChoicesSeen_ = MusicManager::Instance ? MusicManager::Instance->userLevelChoices : 0;
@@ -180,27 +180,31 @@ void PlanPlayer::enterStep(std::size_t index) {
 
 // The level of the moment `nextRampLevel_` names: the step's start, or a ramp's ten-second mark.
 void PlanPlayer::sendLevel() {
-  const PlanStep& s = plan_->steps[step_];
-  levelOwed_ = false;
-  if (!s.hasTarget) return;
-  const int level = levelWithBias(RiderResistance::levelFor(s.powerAt(nextRampLevel_ - stepStart_)));
+  owedAt_.reset();
+  if (!plan_->steps[step_].hasTarget) return;
   MusicManager* overlay = MusicManager::Instance.get();
   // A machine whose resistance the module cannot set is only shown the targets.
-  levelOwed_ = !overlay || !overlay->levelSettable;
-  if (levelOwed_) return;
-  overlay->sendChosenLevel(level);
-  lastSent_ = level;
+  if (!overlay || !overlay->levelSettable) {
+    owedAt_ = nextRampLevel_;
+    return;
+  }
+  sendLevelAt(nextRampLevel_);
 }
 
-// The level of the moment, once a reading says the machine takes levels after the step began without one.
+// The level owed, once a reading says that the machine takes levels.
 void PlanPlayer::sendOwedLevel() {
-  if (!levelOwed_) return;
   const MusicManager* overlay = MusicManager::Instance.get();
-  const auto level = planLevelNow();
-  if (!overlay || !overlay->levelSettable || !level) return;
-  levelOwed_ = false;
-  MusicManager::Instance->sendChosenLevel(levelWithBias(*level));
-  lastSent_ = levelWithBias(*level);
+  if (!owedAt_ || !overlay || !overlay->levelSettable) return;
+  const double at = *owedAt_;
+  owedAt_.reset();
+  sendLevelAt(at);
+}
+
+void PlanPlayer::sendLevelAt(double at) {
+  const PlanStep& s = plan_->steps[step_];
+  const int level = levelWithBias(RiderResistance::levelFor(s.powerAt(at - stepStart_)));
+  MusicManager::Instance->sendChosenLevel(level);
+  lastSent_ = level;
 }
 
 std::optional<int> PlanPlayer::planLevelNow() const {

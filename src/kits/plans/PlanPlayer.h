@@ -88,6 +88,7 @@ class PlanPlayer : public rs::Behaviour<PlanPlayer> {
   void enterStep(std::size_t index);
   void sendLevel();
   void sendOwedLevel();
+  void sendLevelAt(double at);
   void followUserChoice();
   void showTexts();
   void refreshPanel();
@@ -109,8 +110,9 @@ class PlanPlayer : public rs::Behaviour<PlanPlayer> {
   int completed_ = 0;
   int bias_ = 0;
   int lastSent_ = -1;
-  // The step's level could not go out (no reading yet said the machine takes levels): it goes once one does.
-  bool levelOwed_ = false;
+  // The level of this moment of the step could not go out (no reading yet said that the machine takes levels): it
+  // goes once one does.
+  std::optional<double> owedAt_;
   std::uint64_t userChoicesSeen_ = 0;
   long shownSecond_ = -1;
 };

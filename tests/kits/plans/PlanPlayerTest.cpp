@@ -165,10 +165,10 @@ TEST_F(PlanPlayerTest, AMachineThatTakesNoLevelsIsOnlyShownTheTargets) {
   EXPECT_EQ(textOf("planTarget"), "阻力 25");
   runUntil(start + 25.0);
   EXPECT_TRUE(levelsSince(start).empty());
-  // Once a reading says the machine takes levels, the step's level of the moment goes out.
+  // Once a reading says the machine takes levels, the level of the step's last mark goes out.
   reading("14");
   runUntil(start + 31.0);
-  EXPECT_EQ(levelsSince(start), (Levels{{25, 29}, {30, 33}}));
+  EXPECT_EQ(levelsSince(start), (Levels{{25, 25}, {30, 33}}));
 }
 
 TEST_F(PlanPlayerTest, TheEndOfTheRideEndsThePlan) {
