@@ -76,11 +76,12 @@ void buildFinalRanking(MainCanvas& hud, SceneObject& canvas) {
   panel.setActive(false);
 }
 
-// The ride runs from the end of the countdown until the HUD ends the workout (finish, exit, signal loss).
+// The ride runs from the end of the countdown until the last lap is done or the HUD ends the workout (exit,
+// signal loss).
 bool riding() {
   const movePlayer* mover = movePlayer::instance.get();
   const MainCanvas* hud = MainCanvas::Instance.get();
-  return mover && mover->isStart && hud && !hud->isEndGame;
+  return mover && mover->isStart && !mover->isCompleteGame && hud && !hud->isEndGame;
 }
 
 // The gradient under the user's rider on the lane it rides, from the lane's heights.
