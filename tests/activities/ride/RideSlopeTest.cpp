@@ -14,8 +14,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // A square lap of 400 m sides: flat, a 5 % climb of 20 m, flat on top, the same descent back to the start line.
 std::string lane(int number) {
   const float inset = 1.6f * static_cast<float>(number - 1);
@@ -47,10 +45,7 @@ TEST(RideSlope, TheLevelFollowsTheClimbsOfTheLane) {
   std::filesystem::remove_all(resources.parent_path());
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
 
-  std::vector<std::pair<double, int>> levels;
-  for (const Json& line : run.lines)
-    if (line.contains("host") && line["host"].get<std::string>().rfind("changeDrag@", 0) == 0)
-      levels.push_back({line["t"], std::stoi(line["host"].get<std::string>().substr(11))});
+  const std::vector<std::pair<double, int>> levels = levelsAsked(run);
   ASSERT_GE(levels.size(), 4u);
   EXPECT_EQ(levels.front().second, 30) << "the lap starts on the flat";
   int highest = 0;

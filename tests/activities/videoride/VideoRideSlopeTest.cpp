@@ -15,8 +15,6 @@
 namespace videoride::test {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // 400 m flat, 400 m climbing 20 m (5 %), 400 m flat, filmed at 8 m/s: a film of 150 s.
 constexpr int kPoints = 61;
 constexpr double kFilmSeconds = 1200.0 / 8.0;
@@ -48,10 +46,7 @@ TEST(VideoRideSlope, TheLevelFollowsTheClimbUnderTheRider) {
                                    "30,5", "--api-url", "http://127.0.0.1:9/pedalix/new/api"});
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
 
-  std::vector<std::pair<double, int>> levels;
-  for (const Json& line : run.lines)
-    if (line.contains("host") && line["host"].get<std::string>().rfind("changeDrag@", 0) == 0)
-      levels.push_back({line["t"], std::stoi(line["host"].get<std::string>().substr(11))});
+  const std::vector<std::pair<double, int>> levels = levelsAsked(run);
   ASSERT_GE(levels.size(), 4u);
   // Flat: the base. On the 5 % climb: 25 levels more. Flat again at the end.
   EXPECT_EQ(levels.front().second, 30);

@@ -35,14 +35,10 @@ class PlanRideTest : public ::testing::Test {
   /// The levels asked for, each with its whole second after "gameBegin" (the plan's clock starts there).
   static std::vector<std::pair<int, int>> levels(const HostRun& run) {
     double begin = -1.0;
+    for (const Json& line : run.lines)
+      if (line.contains("host") && line["host"] == "gameBegin") begin = line["t"];
     std::vector<std::pair<int, int>> out;
-    for (const Json& line : run.lines) {
-      if (!line.contains("host")) continue;
-      const std::string message = line["host"];
-      if (message == "gameBegin") begin = line["t"];
-      if (message.rfind("changeDrag@", 0) == 0)
-        out.push_back({static_cast<int>(std::floor(line["t"].get<double>() - begin)), std::stoi(message.substr(11))});
-    }
+    for (const auto& [t, level] : levelsAsked(run)) out.push_back({static_cast<int>(std::floor(t - begin)), level});
     return out;
   }
   static std::vector<std::string> notes(const HostRun& run) {
