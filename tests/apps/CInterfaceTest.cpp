@@ -123,8 +123,8 @@ TEST(CInterface, NullHandlesAreHarmless) {
 }
 
 TEST(CInterface, TheRidersResistanceSettingsTakeLevelsInRangeOnly) {
-  const auto dir = std::filesystem::temp_directory_path() / "ridescene-c-rider-levels";
-  const rs_settings settings = settingsIn(dir.string());
+  const std::string dir = (std::filesystem::temp_directory_path() / "ridescene-c-rider-levels").string();
+  const rs_settings settings = settingsIn(dir);
   rs_module* module = rs_module_create(&settings);
   ASSERT_NE(module, nullptr);
   EXPECT_EQ(RiderResistance::levelFor(1.0), 50) << "a new module starts from the defaults";
