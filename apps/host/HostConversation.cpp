@@ -56,6 +56,7 @@ void HostConversation::printPlanStep() {
   if (plan != planPrinted_) {
     planPrinted_ = plan;
     planStepsPrinted_ = 0;
+    planEndPrinted_ = false;
   }
   const int begun = player->playing() ? static_cast<int>(player->stepIndex()) + 1 : player->stepsCompleted();
   while (planStepsPrinted_ < begun) {
@@ -66,6 +67,13 @@ void HostConversation::printPlanStep() {
     output_.line(module_.time(), "plan", step);
     ++planStepsPrinted_;
   }
+  if (player->playing() || planEndPrinted_) return;
+  planEndPrinted_ = true;
+  nlohmann::ordered_json end;
+  end["name"] = player->planName();
+  end["completed"] = player->stepsCompleted();
+  end["of"] = player->stepCount();
+  output_.line(module_.time(), "plan", end);
 }
 
 void HostConversation::answer(const std::string& message) {

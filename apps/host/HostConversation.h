@@ -27,7 +27,8 @@ class HostConversation {
   /// of a video ride does.
   void handOverFilm(std::string path) { film_ = std::move(path); }
   /// A workout plan the host hands the module (`obtainWorkoutPlan`, the path as given) before the scene number.
-  /// Each step the plan begins is then printed as {"t":..,"plan":{"step":N,"of":M,"note":..}}.
+  /// Each step the plan begins is then printed as {"t":..,"plan":{"step":N,"of":M,"note":..}}, and its end as
+  /// {"t":..,"plan":{"name":..,"completed":N,"of":M}}.
   void handOverPlan(std::string path) { plan_ = std::move(path); }
   /// Receives each level the module asks the machine for ("changeDrag@N").
   std::function<void(int level)> onLevel;
@@ -70,6 +71,7 @@ class HostConversation {
   std::string plan_;
   int planStepsPrinted_ = 0;
   const void* planPrinted_ = nullptr;  // the plan whose steps were printed
+  bool planEndPrinted_ = false;
   std::chrono::milliseconds openingPause_{0};
   bool askedScene_ = false;
   bool backToApp_ = false;

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "kits/plans/ErgPlan.h"
 #include "kits/plans/ZwoPlan.h"
@@ -37,12 +36,14 @@ WorkoutPlan PlanFile::read(const std::string& path) {
   std::error_code error;
   const std::filesystem::path file(path);
   if (!std::filesystem::is_regular_file(file, error)) throw PlanError("no plan file at " + path);
-  const auto size = std::filesystem::file_size(file, error);
-  if (error) throw PlanError("cannot read " + path);
-  if (size > kMaxBytes) throw PlanError(path + " is larger than 4 MiB");
   std::ifstream in(file, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) throw PlanError("cannot read " + path);
+  if (!in) throw PlanError("cannot read " + path);
+  // Read one byte past the limit, whatever size the file says it has: it may be growing.
+  std::string text(kMaxBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) throw PlanError("cannot read " + path);
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxBytes) throw PlanError(path + " is larger than 4 MiB");
   WorkoutPlan plan;
   try {
     plan = parse(text);

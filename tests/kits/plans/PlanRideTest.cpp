@@ -44,8 +44,14 @@ class PlanRideTest : public ::testing::Test {
   static std::vector<std::string> notes(const HostRun& run) {
     std::vector<std::string> out;
     for (const Json& line : run.lines)
-      if (line.contains("plan")) out.push_back(line["plan"]["note"]);
+      if (line.contains("plan") && line["plan"].contains("note")) out.push_back(line["plan"]["note"]);
     return out;
+  }
+  /// The plan's end as the host prints it: its name, the steps completed and the steps in all.
+  static Json planEnd(const HostRun& run) {
+    for (const Json& line : run.lines)
+      if (line.contains("plan") && line["plan"].contains("completed")) return line["plan"];
+    return nullptr;
   }
 
   std::filesystem::path dir_;
@@ -87,6 +93,10 @@ TEST_F(PlanRideTest, EachFormatsPlanSetsTheMachinesLevelAtEachStep) {
     ASSERT_EQ(run.exitCode, 0) << c.file << ": " << run.standardError;
     EXPECT_EQ(levels(run), c.levels) << c.file;
     EXPECT_EQ(notes(run), c.notes) << c.file;
+    const Json end = planEnd(run);
+    ASSERT_TRUE(end.is_object()) << c.file;
+    EXPECT_EQ(end["completed"], c.notes.size()) << c.file << ": every step ridden to its end";
+    EXPECT_EQ(end["of"], c.notes.size()) << c.file;
     EXPECT_TRUE(run.lines.back()["record"].is_object()) << c.file << ": the ride goes on after the plan";
   }
 }
