@@ -9,11 +9,11 @@ import re
 import sys
 
 PLATFORM = ["platform/core", "platform/physics", "platform/store", "platform/net", "platform/ui", "platform/media"]
-KITS = ["kits/overlay", "kits/workout", "kits/scenekit", "kits/rooms"]
+KITS = ["kits/overlay", "kits/workout", "kits/plans", "kits/scenekit", "kits/rooms"]
 ACTIVITIES = ["activities/" + a for a in ["ride", "freeride", "race", "videoride", "kart", "fishing"]]
 BASE = ["platform/core", "platform/physics", "platform/store", "platform/net", "platform/ui", "platform/media",
         "bridge"]
-ACTIVITY_KITS = BASE + ["kits/overlay", "kits/workout", "kits/scenekit"]
+ACTIVITY_KITS = BASE + ["kits/overlay", "kits/workout", "kits/plans", "kits/scenekit"]
 
 # What each folder may include besides itself.
 ALLOWED = {
@@ -26,6 +26,7 @@ ALLOWED = {
     "bridge": PLATFORM,
     "kits/overlay": BASE,
     "kits/workout": BASE + ["kits/overlay"],
+    "kits/plans": BASE + ["kits/overlay", "kits/workout"],
     "kits/scenekit": PLATFORM,
     "kits/rooms": BASE,
     "module": PLATFORM + ["bridge"] + KITS + ACTIVITIES,

@@ -1,5 +1,6 @@
 #include "FreeRideRider.h"
 
+#include <filesystem>
 #include <map>
 
 #include "HostConversation.h"
@@ -42,7 +43,10 @@ class FreeRide {
         module_(module),
         output_(output),
         rider_(riderOptionsFor(options)),
-        host_(module, output, user, options.scene, true, &viewer) {}
+        host_(module, output, user, options.scene, true, &viewer) {
+    host_.onLevel = [this](int level) { rider_.setResistance(level); };
+    if (!options.plan.empty()) host_.handOverPlan(std::filesystem::absolute(options.plan).string());
+  }
 
   int run() {
     while (true) {

@@ -7,6 +7,8 @@
 #include "HostViewer.h"
 #include "HostWidgets.h"
 #include "PendingUploads.h"
+#include "bridge/TextFormat.h"
+#include "kits/plans/PlanPlayer.h"
 #include "module/Module.h"
 
 HostConversation::HostConversation(Module& module, HostOutput& output, std::string user, std::string scene,
@@ -43,6 +45,35 @@ void HostConversation::frame() {
     messages_.pop_front();
     answer(message);
   }
+  if (!plan_.empty()) printPlanStep();
+}
+
+// One line per step begun, as the player has it.
+void HostConversation::printPlanStep() {
+  const PlanPlayer* player = PlanPlayer::Instance.get();
+  const WorkoutPlan* plan = player ? player->plan() : nullptr;
+  if (!plan) return;
+  if (plan != planPrinted_) {
+    planPrinted_ = plan;
+    planStepsPrinted_ = 0;
+    planEndPrinted_ = false;
+  }
+  const int begun = player->playing() ? static_cast<int>(player->stepIndex()) + 1 : player->stepsCompleted();
+  while (planStepsPrinted_ < begun) {
+    nlohmann::ordered_json step;
+    step["step"] = planStepsPrinted_ + 1;
+    step["of"] = player->stepCount();
+    step["note"] = player->stepNote(static_cast<std::size_t>(planStepsPrinted_));
+    output_.line(module_.time(), "plan", step);
+    ++planStepsPrinted_;
+  }
+  if (player->playing() || planEndPrinted_) return;
+  planEndPrinted_ = true;
+  nlohmann::ordered_json end;
+  end["name"] = player->planName();
+  end["completed"] = player->stepsCompleted();
+  end["of"] = player->stepCount();
+  output_.line(module_.time(), "plan", end);
 }
 
 void HostConversation::answer(const std::string& message) {
@@ -50,6 +81,7 @@ void HostConversation::answer(const std::string& message) {
     askedScene_ = true;
     module_.call("AppToScene", "obtainUserInfo", user_);
     if (!film_.empty()) module_.call("AppToScene", "obtainLocalVideo", film_);
+    if (!plan_.empty()) module_.call("AppToScene", "obtainWorkoutPlan", plan_);
     module_.call("AppToScene", "obtainSceneType", scene_);
   } else if (message == "tellMeBleState") {
     module_.call("AppToScene", "obtainBleState", "true");
@@ -57,6 +89,8 @@ void HostConversation::answer(const std::string& message) {
     beginAt_ = module_.time();
   } else if (message == "backToApp") {
     backToApp_ = true;
+  } else if (message.starts_with("changeDrag@") && onLevel && isInt(message.substr(11))) {
+    onLevel(parseInt(message.substr(11)));
   }
 }
 

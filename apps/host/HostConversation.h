@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -25,6 +26,12 @@ class HostConversation {
   /// A film the host hands the module (`obtainLocalVideo`, the path as given) before the scene number, as the host
   /// of a video ride does.
   void handOverFilm(std::string path) { film_ = std::move(path); }
+  /// A workout plan the host hands the module (`obtainWorkoutPlan`, the path as given) before the scene number.
+  /// Each step the plan begins is then printed as {"t":..,"plan":{"step":N,"of":M,"note":..}}, and its end as
+  /// {"t":..,"plan":{"name":..,"completed":N,"of":M}}.
+  void handOverPlan(std::string path) { plan_ = std::move(path); }
+  /// Receives each level the module asks the machine for ("changeDrag@N").
+  std::function<void(int level)> onLevel;
   /// From the scene number until the workout begins, each frame leaves `pause` of wall time to the module's
   /// workers (a film opening), unless frames are paced to the wall clock anyway.
   void pauseUntilBegun(std::chrono::milliseconds pause) { openingPause_ = pause; }
@@ -49,6 +56,7 @@ class HostConversation {
 
  private:
   void answer(const std::string& message);
+  void printPlanStep();
 
   Module& module_;
   HostOutput& output_;
@@ -60,6 +68,10 @@ class HostConversation {
   std::chrono::steady_clock::time_point wallStart_;
   std::deque<std::string> messages_;
   std::string film_;
+  std::string plan_;
+  int planStepsPrinted_ = 0;
+  const void* planPrinted_ = nullptr;  // the plan whose steps were printed
+  bool planEndPrinted_ = false;
   std::chrono::milliseconds openingPause_{0};
   bool askedScene_ = false;
   bool backToApp_ = false;

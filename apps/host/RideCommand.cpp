@@ -15,6 +15,8 @@
 #include "activities/videoride/SlopeGraph.h"
 #include "activities/videoride/SmartVideoPlayer.h"
 #include "bridge/SceneCatalogue.h"
+#include "kits/plans/PlanFile.h"
+#include "kits/plans/RiderResistance.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Widgets.h"
@@ -83,6 +85,8 @@ class RideHost {
         host_(module, output, user, options.scene, options.realtime, &viewer),
         video_(videoRow(options.scene) != nullptr) {
     viewer_.onKey = [this](const std::string& key) { return changeSpeed(key); };
+    host_.onLevel = [this](int level) { rider_.setResistance(level); };
+    if (!options.plan.empty()) host_.handOverPlan(filmPath(options.plan));
     if (video_) watchFilm();
   }
   ~RideHost() {
@@ -273,6 +277,10 @@ CLI::App* addRideCommand(CLI::App& app, RideOptions& o) {
   ride->add_option("--unit", o.unit, "km or mi: what the machine reports");
   ride->add_flag("--machine-clock", o.machineClock, "the machine reports its own workout seconds");
   ride->add_flag("--resistance-control", o.resistanceControl, "the machine's resistance can be set from the module");
+  ride->add_option("--plan", o.plan, "a workout plan (.zwo, .erg or .mrc) that sets the machine's resistance");
+  ride->add_option("--slope-resistance", o.slopeResistance,
+                   "BASE,PERCENT: a scenery or video ride's level follows the road, BASE on the flat and PERCENT "
+                   "levels more per 1 % of climb");
   ride->add_option("--user", o.user, "user info: account id,nickname,picture URL,token,device type");
   ride->add_flag("--exit", o.exit, "end with the user's confirmed exit instead of the machine's stop");
   ride->add_option("--rider-seed", o.riderSeed, "seed of the built-in rider's variation and the user's choices");
@@ -282,7 +290,27 @@ CLI::App* addRideCommand(CLI::App& app, RideOptions& o) {
   return ride;
 }
 
+// A plan is for the rides with the resistance panel, and is read here first so a broken one ends the host at once.
+std::string checkResistanceOptions(const RideOptions& options) {
+  const bool video = videoRow(options.scene) != nullptr;
+  if (!options.slopeResistance.empty()) {
+    if (!video && !rideRow(options.scene)) return "--slope-resistance is for a scenery ride or a video ride";
+    if (!SlopeSetting::parse(options.slopeResistance))
+      return "--slope-resistance needs BASE,PERCENT: a whole BASE from 0 to 100 and PERCENT from 0 to 100";
+  }
+  if (options.plan.empty()) return {};
+  if (!video && !rideRow(options.scene) && !isFreeRideNumber(options.scene))
+    return "--plan is for a scenery ride, a video ride or a free ride room";
+  try {
+    PlanFile::read(options.plan);
+  } catch (const PlanError& e) {
+    return std::string("the plan cannot be played: ") + e.what();
+  }
+  return {};
+}
+
 std::string checkRideOptions(const RideOptions& options) {
+  if (std::string problem = checkResistanceOptions(options); !problem.empty()) return problem;
   if (videoRow(options.scene)) {
     if (options.video.empty()) return "a video ride needs its film: --video FILE";
     // The host hands the film over as the first comma-separated field of its message.
@@ -308,7 +336,7 @@ RiderOptions riderOptionsFor(const RideOptions& o) {
   r.speed = o.speed;
   r.unit = o.unit;
   r.machineClock = o.machineClock;
-  r.resistanceControl = o.resistanceControl;
+  r.resistanceControl = o.resistanceControl || !o.plan.empty() || !o.slopeResistance.empty();
   r.device = isRowingNumber(o.scene) ? "boat" : "bike";
   r.seed = o.riderSeed;
   return r;
@@ -328,7 +356,12 @@ int runRide(const RideOptions& options, const ModuleSettings& settings, const Vi
     return 2;
   }
   HostOutput output(std::cout);
-  Module module(settings);
+  ModuleSettings withSlope = settings;
+  if (const auto slope = SlopeSetting::parse(options.slopeResistance)) {
+    withSlope.slopeBase = slope->base;
+    withSlope.slopePerPercent = slope->perPercent;
+  }
+  Module module(withSlope);
   // The module's scene catalogue knows which numbers open a scenery ride and which the prop lobby.
   if (const std::string problem = checkRideOptions(options); !problem.empty()) {
     std::cerr << "ride: " << problem << '\n';

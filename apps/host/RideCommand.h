@@ -27,6 +27,10 @@ struct RideOptions {
   std::string unit = "km";
   bool machineClock = false;
   bool resistanceControl = false;
+  /// A workout plan (.zwo, .erg, .mrc) the host hands over before the scene number; the machine then takes levels.
+  std::string plan;
+  /// "BASE,PERCENT": the slope mode of a scenery or video ride; the machine then takes levels.
+  std::string slopeResistance;
   /// The user info the host sends: account id, nickname, picture URL, token, device type; empty: a demo user.
   std::string user;
   /// End with the user's confirmed exit instead of the machine's stop.

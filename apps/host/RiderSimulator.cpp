@@ -90,6 +90,12 @@ void RiderSimulator::restart() {
 // ±1 % keeps the total within ±10 % of the target.
 void RiderSimulator::setSpeed(double speed) { options_.speed = std::clamp(speed, 0.0, 100.0); }
 
+void RiderSimulator::setResistance(int level) {
+  if (!options_.resistanceControl) return;
+  resistance_ = std::clamp(level, 0, 100);
+  levelSet_ = true;
+}
+
 double RiderSimulator::targetSpeed(int second) {
   const double target = options_.speed;
   const double warm = smoothStep(second / kWarmUpSeconds);
@@ -117,7 +123,7 @@ void RiderSimulator::step() {
   // Speed is per hour in the chosen unit, so one second adds speed / 3600 of that unit.
   sample_.distance += speed / 3600.0;
 
-  if (options_.resistanceControl && second % 45 == 0) {
+  if (options_.resistanceControl && !levelSet_ && second % 45 == 0) {
     resistance_ = std::clamp(resistance_ + std::round(4 * resistanceNoise), 30.0, 50.0);
   }
   sample_.resistance = static_cast<int>(std::lround(resistance_));

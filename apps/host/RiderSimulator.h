@@ -51,6 +51,9 @@ class RiderSimulator {
   // Changes the speed ridden around (km/h or mph, per the unit; brought into 0..100) from the next record on.
   // `recordAt` replays with the new speed.
   void setSpeed(double speed);
+  // The machine applies a level the module asked for (0..100) from the next record on, and keeps it: its own
+  // wandering of the level stops.
+  void setResistance(int level);
   // The state behind the record produced last.
   const RiderSample& sample() const;
   const RiderOptions& options() const;
@@ -73,4 +76,5 @@ class RiderSimulator {
   double phase_ = 0;        // of the slow swell of effort
   double heart_ = 0;        // heart rate before rounding
   double resistance_ = 0;   // before rounding
+  bool levelSet_ = false;   // the module set the level
 };

@@ -59,6 +59,21 @@ rs_module* rs_module_create(const rs_settings* settings);
 /* Destroys the module and everything it holds. */
 void rs_module_destroy(rs_module* module);
 
+/* The rider's resistance settings, which hold from the call on (a new module starts from the defaults).
+ *
+ * Workout plans (AppToScene "obtainWorkoutPlan" with a .zwo, .erg or .mrc file's text or path) give their targets as
+ * shares of the rider's FTP; the module asks the machine for the level they map to: `at_ftp` at 100 % of FTP,
+ * `at_half_ftp` at 50 %, linear between and beyond, clamped to 0..100. The defaults are 50 and 25. Returns 0, or -1
+ * (nothing changes) for a NULL module or a level outside 0..100. */
+int rs_module_set_rider_levels(rs_module* module, int at_ftp, int at_half_ftp);
+
+/* The slope mode of the video ride and the scenery ride: the level follows the road's gradient under the rider,
+ * `base` on the flat plus `per_percent` levels for each 1 % of gradient (less on a descent), clamped to 0..100,
+ * asked for at most every 2 s and only when it moves by a whole level, on machines whose resistance the module can
+ * set. A negative `base` turns it off (the default). Returns 0, or -1 (nothing changes) for a NULL module, a base
+ * above 100 or `per_percent` outside 0..100. */
+int rs_module_set_slope_resistance(rs_module* module, int base, double per_percent);
+
 /* The host calls `operation` with one text on the object named `object`; it runs at the start of the next frame.
  * Returns 0, or -1 for a NULL module or name. */
 int rs_module_call(rs_module* module, const char* object, const char* operation, const char* argument);

@@ -46,6 +46,7 @@ const std::vector<rs::Operation<AppToScene>>& AppToScene::operations() {
       {"deviceStopSport", &AppToScene::deviceStopSport},
       {"obtainBleState", &AppToScene::obtainBleState},
       {"obtainCurruntBleSate", &AppToScene::obtainCurruntBleSate},
+      {"obtainWorkoutPlan", &AppToScene::obtainWorkoutPlan},
       {"tellLoadSceneType", [](AppToScene&, const std::string&) { tellLoadSceneType(); }},
       {"tellBegin", [](AppToScene&, const std::string&) { tellBegin(); }},
       {"tellMeBleState", [](AppToScene&, const std::string&) { tellMeBleState(); }},
@@ -146,6 +147,7 @@ void AppToScene::deviceStopSport(const std::string& data) {
 
 void AppToScene::obtainBleState(const std::string& state) { setBleState(state); }
 void AppToScene::obtainCurruntBleSate(const std::string& state) { setBleState(state); }
+void AppToScene::obtainWorkoutPlan(const std::string& plan) { route("PlanPlayer.obtainWorkoutPlan", plan); }
 
 void AppToScene::tellLoadSceneType() { rs::HostChannel::send("loadSceneType"); }
 bool AppToScene::tellBegin() { return rs::HostChannel::send("gameBegin"); }

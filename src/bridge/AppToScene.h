@@ -44,6 +44,9 @@ class AppToScene : public rs::Behaviour<AppToScene> {
   void deviceStopSport(const std::string& data);
   void obtainBleState(const std::string& state);
   void obtainCurruntBleSate(const std::string& state);
+  /// A workout plan for the ride: the text of a .zwo, .erg or .mrc file, or the path of one. Handed to the plan
+  /// player ("PlanPlayer.obtainWorkoutPlan"), before or during a ride.
+  void obtainWorkoutPlan(const std::string& plan);
 
   // Outbound messages: the only senders of messages to the host.
   static void tellLoadSceneType();

@@ -19,6 +19,8 @@
 #include "bridge/SceneData.h"
 #include "bridge/SportDataUploader.h"
 #include "kits/overlay/MusicOverlay.h"
+#include "kits/plans/PlanPlayer.h"
+#include "kits/plans/RiderResistance.h"
 #include "kits/rooms/RaceSocketCtrl.h"
 #include "kits/workout/TcxExports.h"
 #include "kits/workout/WorkoutRecovery.h"
@@ -60,6 +62,8 @@ void resetSharedState(const ModuleSettings& settings) {
   SceneData::resetAll();
   ArRoadData::resetAll();
   Logout::reset();
+  PlanPlayer::resetForNewModule();
+  RiderResistance::reset();
   rs::Screen::setSize(1080, 1920);
   rs::Screen::setOrientation(rs::ScreenOrientation::Portrait);
 }
@@ -74,6 +78,7 @@ void useCaFile(const std::string& caFile) {
 void registerScenes() {
   registerBridgeScenes();
   registerMusicOverlay();
+  PlanPlayer::registerHostOperation();
   registerRideScenes();
   registerFreeRideScenes();
   registerRaceScenes();
@@ -101,6 +106,10 @@ Module::Module(const ModuleSettings& settings) {
   useCaFile(settings.caFile);
   setRoomServer(settings.roomBaseUrl);
   registerScenes();
+  if (!setRiderLevels(settings.levelAtFtp, settings.levelAtHalfFtp))
+    rs::Log::error("rider levels refused: they lie between 0 and 100");
+  if (!setSlopeResistance(settings.slopeBase, settings.slopePerPercent))
+    rs::Log::error("slope resistance refused: the base lies between 0 and 100, the levels per 1 % between 0 and 100");
   SportDataUploader::open(settings.dataDir);
   TcxExports::open(settings.dataDir, settings.tellTcxFiles);
   WorkoutRecovery::open(settings.recoverWorkouts);
@@ -135,6 +144,18 @@ void Module::frame() { engine_->frame(); }
 void Module::runUntil(double seconds) { engine_->runUntil(seconds); }
 double Module::time() const { return engine_->time(); }
 const std::string& Module::activeScene() const { return engine_->activeScene().name(); }
+bool Module::setRiderLevels(int atFtp, int atHalfFtp) { return RiderResistance::setLevels(atFtp, atHalfFtp); }
+
+bool Module::setSlopeResistance(int base, double perPercent) {
+  if (base < 0) {
+    RiderResistance::slope.reset();
+    return true;
+  }
+  if (base > 100 || !(perPercent >= 0.0 && perPercent <= 100.0)) return false;
+  RiderResistance::slope = SlopeSetting{base, perPercent};
+  return true;
+}
+
 const std::string& Module::newestTcxFile() { return TcxExports::newestFile(); }
 
 const std::string& Module::newestFitFile() { return TcxExports::newestFitFile(); }

@@ -30,6 +30,13 @@ struct ModuleSettings {
   bool recoverWorkouts = true;
   /// Whether each training file written is also told to the host ("tcxFile@" and its path, "fitFile@" and its path).
   bool tellTcxFiles = false;
+  /// The rider's machine levels at 100 % and at 50 % of FTP, through which workout plans set the resistance.
+  int levelAtFtp = 50;
+  int levelAtHalfFtp = 25;
+  /// The slope mode of the video ride and the scenery ride: the level on the flat and the levels added per 1 % of
+  /// gradient; a negative base leaves it off.
+  int slopeBase = -1;
+  double slopePerPercent = 0.0;
 };
 
 class Module {
@@ -53,6 +60,11 @@ class Module {
   double time() const;
   /// Name of the active scene; "loading" from creation until the first scene change.
   const std::string& activeScene() const;
+  /// Sets the rider's levels at FTP and at half FTP (each 0..100); false and no change otherwise.
+  static bool setRiderLevels(int atFtp, int atHalfFtp);
+  /// Sets the slope mode (base 0..100, levels per 1 % 0..100), or turns it off with a negative base; false and no
+  /// change for values outside those ranges.
+  static bool setSlopeResistance(int base, double perPercent);
   /// Full path of the newest training file this module finished writing; empty before the first.
   static const std::string& newestTcxFile();
   /// Full path of the newest FIT training file this module finished writing; empty before the first.

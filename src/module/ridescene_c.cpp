@@ -76,6 +76,16 @@ int rs_module_call(rs_module* module, const char* object, const char* operation,
   return 0;
 }
 
+int rs_module_set_rider_levels(rs_module* module, int at_ftp, int at_half_ftp) {
+  if (!module) return -1;
+  return Module::setRiderLevels(at_ftp, at_half_ftp) ? 0 : -1;
+}
+
+int rs_module_set_slope_resistance(rs_module* module, int base, double per_percent) {
+  if (!module) return -1;
+  return Module::setSlopeResistance(base, per_percent) ? 0 : -1;
+}
+
 void rs_module_set_host_callback(rs_module* module, rs_host_message_fn callback, void* user) {
   if (!module) return;
   module->callback = callback;

@@ -13,6 +13,7 @@
 
 #include "bridge/ConfigP.h"
 #include "bridge/WorkoutCheckpointStore.h"
+#include "kits/plans/RiderResistance.h"
 #include "platform/store/Database.h"
 
 namespace {
@@ -117,6 +118,31 @@ TEST(CInterface, NullHandlesAreHarmless) {
   rs_settings_default(nullptr);
   EXPECT_EQ(rs_module_time(nullptr), 0.0);
   EXPECT_EQ(rs_module_call(nullptr, "a", "b", "c"), -1);
+  EXPECT_EQ(rs_module_set_rider_levels(nullptr, 50, 25), -1);
+  EXPECT_EQ(rs_module_set_slope_resistance(nullptr, 30, 5), -1);
+}
+
+TEST(CInterface, TheRidersResistanceSettingsTakeLevelsInRangeOnly) {
+  const std::string dir = (std::filesystem::temp_directory_path() / "ridescene-c-rider-levels").string();
+  const rs_settings settings = settingsIn(dir);
+  rs_module* module = rs_module_create(&settings);
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(RiderResistance::levelFor(1.0), 50) << "a new module starts from the defaults";
+  EXPECT_EQ(rs_module_set_rider_levels(module, 80, 40), 0);
+  EXPECT_EQ(rs_module_set_rider_levels(module, 101, 40), -1);
+  EXPECT_EQ(rs_module_set_rider_levels(module, 80, -1), -1);
+  EXPECT_EQ(RiderResistance::levelFor(1.0), 80) << "refused levels change nothing";
+  EXPECT_EQ(RiderResistance::levelFor(0.5), 40);
+  EXPECT_EQ(rs_module_set_slope_resistance(module, 30, 2.5), 0);
+  ASSERT_TRUE(RiderResistance::slope);
+  EXPECT_EQ(RiderResistance::slope->levelFor(0.04), 40);
+  EXPECT_EQ(rs_module_set_slope_resistance(module, 101, 5), -1);
+  EXPECT_EQ(rs_module_set_slope_resistance(module, 30, 100.5), -1);
+  EXPECT_EQ(RiderResistance::slope->levelFor(0.04), 40);
+  EXPECT_EQ(rs_module_set_slope_resistance(module, -1, 0), 0);
+  EXPECT_FALSE(RiderResistance::slope) << "a negative base turns the slope mode off";
+  rs_module_destroy(module);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
+#include <vector>
 
 #include "support/HostRun.h"
 #include "support/PeerProcess.h"
@@ -72,6 +77,29 @@ TEST(FreeRideRider, TwoBuiltInRidersSeeEachOtherInOneRoom) {
   }
   EXPECT_EQ(a.record["recordNickName"], "骑手A");
   EXPECT_EQ(b.record["recordNickName"], "骑手B");
+}
+
+TEST(FreeRideRider, APlanSetsTheMachinesLevelInTheRoom) {
+  PeerProcess rooms("room-server.js", {});
+  ASSERT_TRUE(rooms.running()) << rooms.startError();
+  const auto plan = std::filesystem::temp_directory_path() / ("room-plan-" + std::to_string(::getpid()) + ".mrc");
+  std::ofstream(plan) << "[COURSE HEADER]\nMINUTES PERCENT\n[END COURSE HEADER]\n[COURSE DATA]\n0 50\n0.15 50\n"
+                         "0.15 100\n0.3 100\n[END COURSE DATA]\n";
+  const HostRun run = runHostWith({"ride", "--scene", "6", "--minutes", "0.4", "--plan", plan.string(), "--room-url",
+                                   rooms.wsUrl(), "--api-url", "http://127.0.0.1:1/pedalix/new/api", "--no-recovery"});
+  std::filesystem::remove(plan);
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  double begin = -1.0;
+  for (const auto& line : run.lines)
+    if (line.contains("host") && line["host"] == "gameBegin") begin = line["t"];
+  const auto levels = levelsAsked(run);
+  // The first level with the first reading, a second in; the second step's at 9 s (a room runs on the wall clock,
+  // so to within a few frames).
+  ASSERT_EQ(levels.size(), 2u);
+  EXPECT_EQ(levels[0].second, 25);
+  EXPECT_NEAR(levels[0].first - begin, 1.0, 0.2);
+  EXPECT_EQ(levels[1].second, 50);
+  EXPECT_NEAR(levels[1].first - begin, 9.0, 0.2);
 }
 
 }  // namespace

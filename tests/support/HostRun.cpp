@@ -66,3 +66,13 @@ HostRun runHost(const std::string& script, const std::vector<std::string>& argum
 HostRun runHostWith(const std::vector<std::string>& arguments, const std::filesystem::path& dataDir) {
   return run(std::nullopt, arguments, dataDir);
 }
+
+std::vector<std::pair<double, int>> levelsAsked(const HostRun& run) {
+  std::vector<std::pair<double, int>> out;
+  for (const auto& line : run.lines) {
+    if (!line.contains("host") || !line["host"].is_string()) continue;
+    const std::string message = line["host"];
+    if (message.rfind("changeDrag@", 0) == 0) out.push_back({line["t"].get<double>(), std::stoi(message.substr(11))});
+  }
+  return out;
+}

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,3 +23,5 @@ HostRun runHost(const std::string& script, const std::vector<std::string>& argum
 /// Runs `ridescene-host [arguments]` in a fresh data folder, or in `dataDir` when one is given (which is kept), with
 /// no script of its own.
 HostRun runHostWith(const std::vector<std::string>& arguments, const std::filesystem::path& dataDir = {});
+/// Each resistance level the module asked the machine for ("changeDrag@N"), with its module-clock time.
+std::vector<std::pair<double, int>> levelsAsked(const HostRun& run);

@@ -7,6 +7,7 @@
 #include "activities/freeride/FreeMotionUICtrl.h"
 #include "activities/freeride/OnButtonPressed.h"
 #include "activities/freeride/PlayerRaceResult.h"
+#include "kits/plans/PlanPlayer.h"
 #include "kits/workout/HudLayout.h"
 #include "platform/ui/Minimap.h"
 #include "platform/ui/Widgets.h"
@@ -93,6 +94,13 @@ void buildChat(FreeMotionUICtrl& hud, SceneObject& ui, SceneObject& canvas) {
   field.onSubmit.push_back([submit = L::call(chat, &BarrageInputCtrl::OnSumbit)](const std::string&) { submit(); });
 }
 
+// The ride runs from its start (its clock and start time) until the HUD's exit hides the live panel.
+bool riding() {
+  const FreeMotionUICtrl* hud = FreeMotionUICtrl::Instance.get();
+  const rs::SceneObject* live = hud ? hud->UiPanel.get() : nullptr;
+  return live && live->activeSelf() && !hud->StartTime.empty();
+}
+
 }  // namespace
 
 FreeRideHudParts buildFreeRideHud(glm::vec2 mapWorldMin, glm::vec2 mapWorldMax) {
@@ -114,6 +122,7 @@ FreeRideHudParts buildFreeRideHud(glm::vec2 mapWorldMin, glm::vec2 mapWorldMax) 
   hud.record = L::recordPanel(canvas, L::call(hud, &FreeMotionUICtrl::goBackToLobby),
                               {"recordAvatar", "recordNickName", "endKmhUnit", "endKmUnit", "goBackToLobby"});
   hud.notice = L::notice(canvas);
+  PlanPlayer::attach(canvas, {hud.UiPanel, hud.notice, hud.record.panel}, riding);
   parts.hud = &hud;
   parts.rankItem = rs::Template("RankItem", buildRankItem);
   return parts;

@@ -3,11 +3,16 @@
 #include <string>
 
 #include "activities/ride/MainCanvas.h"
+#include "activities/ride/movePlayer.h"
 #include "bridge/AppToScene.h"
 #include "bridge/ConfigP.h"
+#include "kits/plans/PlanPlayer.h"
+#include "kits/plans/RouteProfile.h"
+#include "kits/plans/SlopeResistance.h"
 #include "kits/workout/HudLayout.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Minimap.h"
+#include "platform/ui/PathFollower.h"
 #include "platform/ui/Widgets.h"
 
 namespace {
@@ -71,6 +76,40 @@ void buildFinalRanking(MainCanvas& hud, SceneObject& canvas) {
   panel.setActive(false);
 }
 
+// The ride runs from the end of the countdown until the last lap is done or the HUD ends the workout (exit,
+// signal loss).
+bool riding() {
+  const movePlayer* mover = movePlayer::instance.get();
+  const MainCanvas* hud = MainCanvas::Instance.get();
+  return mover && mover->isStart && !mover->isCompleteGame && hud && !hud->isEndGame;
+}
+
+// The gradient under the user's rider on the lane it rides, from the lane's heights.
+class LaneGradient {
+ public:
+  std::optional<double> operator()() {
+    if (!riding()) return std::nullopt;
+    const rs::SceneObject* rider = movePlayer::instance->playerObj.get();
+    const auto* follower = rider ? rider->getComponent<rs::PathFollower>() : nullptr;
+    if (!follower || !follower->hasRoute()) return std::nullopt;
+    if (follower->route() != route_) {
+      route_ = follower->route();
+      profile_ = RouteProfile(route_->waypoints(), route_->closed());
+    }
+    const rs::RoutePosition& at = follower->routePosition();
+    return profile_.gradientAhead(profile_.distanceAt(at.segment, at.offset));
+  }
+
+ private:
+  std::shared_ptr<const rs::Route> route_;
+  RouteProfile profile_;
+};
+
+void attachResistance(MainCanvas& hud, SceneObject& canvas) {
+  PlanPlayer::attach(canvas, {hud.UIElements, hud.notice, hud.record.panel}, riding);
+  SlopeResistance::attach(canvas, LaneGradient());
+}
+
 }  // namespace
 
 MainCanvas& buildRideHud(const RideHudSettings& settings) {
@@ -91,6 +130,7 @@ MainCanvas& buildRideHud(const RideHudSettings& settings) {
   buildFinalRanking(hud, canvas);
   hud.record = L::recordPanel(canvas, L::call(hud, &MainCanvas::goBackToApp));
   hud.notice = L::notice(canvas);
+  attachResistance(hud, canvas);
   return hud;
 }
 

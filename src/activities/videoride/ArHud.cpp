@@ -3,7 +3,12 @@
 #include <string>
 
 #include "activities/videoride/ArCanvas.h"
+#include "activities/videoride/ArInit.h"
+#include "activities/videoride/ArPlayerMove.h"
 #include "activities/videoride/SlopeGraph.h"
+#include "kits/plans/PlanPlayer.h"
+#include "kits/plans/RouteProfile.h"
+#include "kits/plans/SlopeResistance.h"
 #include "kits/workout/HudLayout.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Widgets.h"
@@ -42,6 +47,35 @@ SceneObject& buildLoadPanel(SceneObject& canvas) {
   return load;
 }
 
+// The ride runs from the film's start until the HUD ends the workout (exit, the film's end).
+bool riding() {
+  const ArInit* driver = ArInit::Instance.get();
+  const ArCanvas* hud = ArCanvas::Instance.get();
+  return driver && driver->GameIsStart && !driver->GameIsEnd && hud && !hud->isEndGame;
+}
+
+// The gradient under the user's rider on the route the slope graph draws, from the driver's points.
+class FilmedGradient {
+ public:
+  std::optional<double> operator()() {
+    if (!riding()) return std::nullopt;
+    const ArInit& driver = *ArInit::Instance;
+    const rs::SceneObject* carrier = driver.playerCarTrans.get();
+    const auto* mover = carrier ? carrier->getComponent<ArPlayerMove>() : nullptr;
+    if (!mover) return std::nullopt;
+    if (driver.pathVersion != version_) {
+      version_ = driver.pathVersion;
+      profile_ = RouteProfile(driver.origPointList);
+    }
+    if (!profile_.usable()) return std::nullopt;
+    return profile_.gradientAhead(mover->moveLen);
+  }
+
+ private:
+  int version_ = -1;
+  RouteProfile profile_;
+};
+
 }  // namespace
 
 ArCanvas& buildArHud() {
@@ -60,5 +94,7 @@ ArCanvas& buildArHud() {
                                  L::call(hud, &ArCanvas::exitScence));
   hud.record = L::recordPanel(canvas, L::call(hud, &ArCanvas::goBackToApp));
   hud.notice = L::notice(canvas);
+  PlanPlayer::attach(canvas, {hud.UIElements, hud.notice, hud.record.panel}, riding);
+  SlopeResistance::attach(canvas, FilmedGradient());
   return hud;
 }

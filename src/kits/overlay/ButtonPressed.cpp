@@ -39,6 +39,7 @@ void ButtonPressed::onPointerUp() {
   MusicManager::Instance->isDragCtrl = false;
   if (!levelPending_) return;
   levelPending_ = false;
+  MusicManager::Instance->noteUserLevel(dragValue);
   MusicManager::Instance->sendDragValueToBle(std::to_string(dragValue));
 }
 

@@ -160,6 +160,18 @@ void MusicManager::hideMusicPanel() {
 
 void MusicManager::sendDragValueToBle(const std::string& drag) { AppToScene::tellBleChangeDrag(drag); }
 
+void MusicManager::noteUserLevel(int level) {
+  userLevel = level;
+  ++userLevelChoices;
+}
+
+void MusicManager::sendChosenLevel(int level) {
+  const std::string text = std::to_string(level);
+  sendDragValueToBle(text);
+  if (isDragCtrl) return;
+  if (auto* shown = dragValue.get()) shown->text = text;
+}
+
 rs::Routine MusicManager::stopMusicListen() {
   co_await rs::waitSeconds(1.0);
   if (auto* listener = audioListener.get()) listener->enabled = true;

@@ -2,6 +2,7 @@
 // list, and passes resistance changes to the host.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ class MusicManager : public rs::Behaviour<MusicManager> {
   bool isFirst = true;
   bool isDragCtrl = false;
   int ss = 1;
+  /// The last reading said that the machine's resistance can be set from here (field 8 "14").
+  bool levelSettable = false;
+  /// The level the user last sent with the − and + buttons, and how many times they have sent one: whatever else
+  /// sets the level (a workout plan) reads these to follow the user's choice.
+  int userLevel = 0;
+  std::uint64_t userLevelChoices = 0;
 
   void start() override;
 
@@ -55,6 +62,11 @@ class MusicManager : public rs::Behaviour<MusicManager> {
   void onArrowClick();
   void hideMusicPanel();
   void sendDragValueToBle(const std::string& drag);
+  /// The user released a resistance button on `level`.
+  void noteUserLevel(int level);
+  /// Sends a level the module chose itself (not the user) and shows it, unless the user holds a button: the
+  /// machine's next reading confirms it.
+  void sendChosenLevel(int level);
 
  private:
   void buildOverlay();
