@@ -122,7 +122,7 @@ FreeRideHudParts buildFreeRideHud(glm::vec2 mapWorldMin, glm::vec2 mapWorldMax) 
   hud.record = L::recordPanel(canvas, L::call(hud, &FreeMotionUICtrl::goBackToLobby),
                               {"recordAvatar", "recordNickName", "endKmhUnit", "endKmUnit", "goBackToLobby"});
   hud.notice = L::notice(canvas);
-  PlanPlayer::attach(canvas, {hud.UiPanel, hud.notice, hud.record.panel}, riding);
+  PlanPlayer::attach(canvas, {hud.UiPanel, hud.notice, hud.record.panel}, riding).lapsInto(hud);
   parts.hud = &hud;
   parts.rankItem = rs::Template("RankItem", buildRankItem);
   return parts;

@@ -106,7 +106,7 @@ class LaneGradient {
 };
 
 void attachResistance(MainCanvas& hud, SceneObject& canvas) {
-  PlanPlayer::attach(canvas, {hud.UIElements, hud.notice, hud.record.panel}, riding);
+  PlanPlayer::attach(canvas, {hud.UIElements, hud.notice, hud.record.panel}, riding).lapsInto(hud);
   SlopeResistance::attach(canvas, LaneGradient());
 }
 

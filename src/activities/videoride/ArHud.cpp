@@ -94,7 +94,7 @@ ArCanvas& buildArHud() {
                                  L::call(hud, &ArCanvas::exitScence));
   hud.record = L::recordPanel(canvas, L::call(hud, &ArCanvas::goBackToApp));
   hud.notice = L::notice(canvas);
-  PlanPlayer::attach(canvas, {hud.UIElements, hud.notice, hud.record.panel}, riding);
+  PlanPlayer::attach(canvas, {hud.UIElements, hud.notice, hud.record.panel}, riding).lapsInto(hud);
   SlopeResistance::attach(canvas, FilmedGradient());
   return hud;
 }

@@ -153,6 +153,8 @@ void PlanPlayer::advance(double seconds) {
     if (step_ + 1 >= plan_->steps.size()) {
       HudNotice::show(*this, hud_.notice.panel, hud_.notice.content, "训练计划完成");
       refreshPanel();
+      // The ride after the plan is a lap of its own, so the last step's lap holds that step alone.
+      if (onStepBegan) onStepBegan({});
       end();
       return;
     }

@@ -55,8 +55,17 @@ class PlanPlayer : public rs::Behaviour<PlanPlayer> {
   /// Whether a plan is kept for the next ride.
   static bool planWaiting();
 
-  /// Called at each step's start with the step's target ("稳定 5:00 75% FTP 等级 38"): a lap begins.
+  /// Called at each step's start with the step's target ("稳定 5:00 75% FTP 等级 38"): a lap begins. Called once
+  /// more with an empty note when the last step is done and the ride goes on.
   std::function<void(const std::string& note)> onStepBegan;
+  /// Each step begun starts a lap of `hud`'s workout (its `session`), with the step's target as the lap's note, so
+  /// the training files have a lap per step.
+  template <class Hud>
+  void lapsInto(Hud& hud) {
+    onStepBegan = [ref = rs::ComponentRef<Hud>(&hud)](const std::string& note) {
+      if (Hud* live = ref.get()) live->session.beginLap(note);
+    };
+  }
 
   /// Whether a plan plays now (begun, not ended).
   bool playing() const { return plan_.has_value() && !ended_; }

@@ -95,6 +95,11 @@ void WorkoutSession::offerPoint(int second, const ShownReading& shown, DistanceU
 }
 
 void WorkoutSession::beginLap(std::string note) {
+  // The clock shows its first second from the start on: a lap begun then begins with the workout.
+  if (laps_.empty() && totalSecond <= 1) {
+    laps_.push_back({0, std::move(note)});
+    return;
+  }
   if (!laps_.empty() && laps_.back().startSecond >= totalSecond) {
     laps_.back().note = std::move(note);
     return;

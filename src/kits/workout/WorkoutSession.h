@@ -97,9 +97,9 @@ class WorkoutSession {
   const std::vector<TrackPoint>& points() const { return points_; }
 
   /// A new lap begins at the elapsed seconds now (`totalSecond`); `note` is what it is for (a planned step's target
-  /// text), written with the lap in the training files. The time before the first lap begun is a lap of its own; a
-  /// lap begun at the same second as the one before takes its place. Kept with the checkpoint, so a recovered
-  /// workout has its laps.
+  /// text), written with the lap in the training files. The time before the first lap begun is a lap of its own
+  /// (none when it is begun in the workout's first second); a lap begun at the same second as the one before takes
+  /// its place. Kept with the checkpoint, so a recovered workout has its laps.
   void beginLap(std::string note);
   /// The laps begun, oldest first.
   const std::vector<WorkoutLap>& laps() const { return laps_; }

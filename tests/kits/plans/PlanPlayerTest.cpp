@@ -117,8 +117,9 @@ TEST_F(PlanPlayerTest, AsksForEachStepsLevelAtItsStartAndEveryTenSecondsOfARamp)
   const double start = rideWith(kPlan);
   runUntil(start + 75.0);
   EXPECT_EQ(levelsSince(start), (Levels{{0, 25}, {20, 25}, {30, 33}, {40, 42}, {50, 60}}));
+  // The ride after the last step begins a lap without a note.
   EXPECT_EQ(notes, (std::vector<std::string>{"稳定 0:20 50% FTP 阻力 25", "渐变 0:30 50%→100% FTP 阻力 25→50",
-                                             "稳定 0:10 120% FTP 阻力 60"}));
+                                             "稳定 0:10 120% FTP 阻力 60", ""}));
   // The plan is over after its last step: nothing more goes out, and the ride goes on.
   EXPECT_FALSE(player->playing());
   EXPECT_EQ(player->stepsCompleted(), 3);

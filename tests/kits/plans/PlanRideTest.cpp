@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "support/FitCheck.h"
 #include "support/HostRun.h"
+#include "support/TcxCheck.h"
 
 namespace {
 
@@ -99,6 +101,42 @@ TEST_F(PlanRideTest, EachFormatsPlanSetsTheMachinesLevelAtEachStep) {
     EXPECT_EQ(end["of"], c.notes.size()) << c.file;
     EXPECT_TRUE(run.lines.back()["record"].is_object()) << c.file << ": the ride goes on after the plan";
   }
+}
+
+TEST_F(PlanRideTest, EachStepIsALapOfTheTrainingFilesWithItsTargetAsItsNote) {
+  const std::string plan = write("steps.erg",
+                                 "[COURSE HEADER]\nFTP = 200\nMINUTES WATTS\n[END COURSE HEADER]\n[COURSE DATA]\n"
+                                 "0 100\n0.5 100\n0.5 240\n1 240\n1 150\n1.5 150\n[END COURSE DATA]\n");
+  const std::filesystem::path data = dir_ / "data";
+  const HostRun run = runHostWith({"ride", "--scene", "12", "--minutes", "3", "--plan", plan, "--tell-tcx-files",
+                                   "--api-url", "http://127.0.0.1:9/pedalix/new/api"},
+                                  data);
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  std::string tcxPath, fitPath;
+  for (const Json& line : run.lines) {
+    if (!line.contains("host") || !line["host"].is_string()) continue;
+    const std::string message = line["host"];
+    if (message.starts_with("tcxFile@")) tcxPath = message.substr(8);
+    if (message.starts_with("fitFile@")) fitPath = message.substr(8);
+  }
+  ASSERT_FALSE(tcxPath.empty());
+  ASSERT_FALSE(fitPath.empty());
+
+  // Three steps of 30 s, then the rest of the three minutes as a lap without a note.
+  const rs::test::TcxDocument tcx(tcxPath);
+  ASSERT_TRUE(tcx.valid());
+  EXPECT_EQ(rs::test::schemaProblems(tcxPath), "");
+  const auto times = tcx.all("//t:Lap/t:TotalTimeSeconds");
+  ASSERT_EQ(times.size(), 4u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(std::stod(times[i]), 30.0, 1.0) << "lap " << i;
+  EXPECT_EQ(tcx.all("//t:Lap/t:Notes"),
+            (std::vector<std::string>{"稳定 0:30 50% FTP 阻力 25", "稳定 0:30 120% FTP 阻力 60",
+                                      "稳定 0:30 75% FTP 阻力 38"}));
+
+  const rs::test::FitSummary fit(fitPath);
+  EXPECT_EQ(fit.problems(), "");
+  ASSERT_EQ(fit.laps().size(), 4u);
+  EXPECT_NEAR(fit.laps()[1]["totalTimerTime"].get<double>(), 30.0, 1.0);
 }
 
 TEST_F(PlanRideTest, ABrokenPlanEndsTheHostWithItsReason) {
