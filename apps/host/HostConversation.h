@@ -25,9 +25,6 @@ class HostConversation {
   /// A film the host hands the module (`obtainLocalVideo`, the path as given) before the scene number, as the host
   /// of a video ride does.
   void handOverFilm(std::string path) { film_ = std::move(path); }
-  /// From the scene number until the workout begins, each frame leaves `pause` of wall time to the module's
-  /// workers (a film opening), unless frames are paced to the wall clock anyway.
-  void pauseUntilBegun(std::chrono::milliseconds pause) { openingPause_ = pause; }
 
   /// Runs one frame and answers the messages it brought.
   void frame();
@@ -60,7 +57,6 @@ class HostConversation {
   std::chrono::steady_clock::time_point wallStart_;
   std::deque<std::string> messages_;
   std::string film_;
-  std::chrono::milliseconds openingPause_{0};
   bool askedScene_ = false;
   bool backToApp_ = false;
   double beginAt_ = -1.0;

@@ -1,7 +1,6 @@
 #include "RideCommand.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <iostream>
 
@@ -15,6 +14,7 @@
 #include "activities/videoride/SlopeGraph.h"
 #include "activities/videoride/SmartVideoPlayer.h"
 #include "bridge/SceneCatalogue.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Widgets.h"
@@ -29,8 +29,6 @@ constexpr double kEndWait = 600.0;
 constexpr double kReadSeconds = 2.0;
 // After the record panel shows, the host stays this long before it delivers the posts still running.
 constexpr double kSettleSeconds = 3.0;
-// While a video ride's film opens (on the module's worker, in wall time), each frame leaves it this much wall time.
-constexpr auto kFilmOpeningPause = std::chrono::milliseconds(1);
 // A video ride rides until its film ends, at most this long.
 constexpr double kVideoRideMinutes = 24 * 60;
 constexpr const char* kVideoRide = "videoride";
@@ -114,11 +112,11 @@ class RideHost {
   }
 
  private:
-  /// The video ride's film: handed over with the scene number, given wall time to open, and given up on as soon as
-  /// the module says it cannot play (the ride would stay on its loading panel for good).
+  /// The video ride's film: handed over with the scene number and given up on as soon as the module says it cannot
+  /// play (the ride would stay on its loading panel for good). Off the wall clock the module's clock waits for the
+  /// film to open.
   void watchFilm() {
     host_.handOverFilm(filmPath(options_.video));
-    host_.pauseUntilBegun(kFilmOpeningPause);
     logReceiver_ = rs::Log::addReceiver([this](const std::string& line, const std::string&, rs::LogKind kind) {
       if (kind != rs::LogKind::Error || !filmError_.empty()) return;
       if (line.starts_with(SmartVideoPlayer::kErrorPrefix) || line.starts_with(SmartVideoPlayer::kNoVideo))
@@ -337,6 +335,7 @@ int runRide(const RideOptions& options, const ModuleSettings& settings, const Vi
   HostViewer viewer(module, output, view);
   RideOptions paced = options;
   paced.realtime = options.realtime || viewer.windowOpen();
+  module.engine().setWaitsForWorkers(!paced.realtime);
   const std::string user = options.user.empty() ? demoUser(options, settings) : options.user;
   if (kartRow(options.scene)) return runKartRace(paced, user, module, output, viewer);
   if (isFreeRideNumber(options.scene)) {

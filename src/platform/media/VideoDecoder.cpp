@@ -29,6 +29,27 @@ VideoDecoder::~VideoDecoder() {
   if (worker_.joinable()) worker_.join();
 }
 
+void VideoDecoder::abandon() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+}
+
+bool VideoDecoder::waitOpened(std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return done_.wait_for(lock, limit, [this] { return status_.state != State::Opening; });
+}
+
+bool VideoDecoder::waitFrame(double seconds, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return done_.wait_for(lock, limit, [&] {
+    return status_.state == State::Failed ||
+           std::any_of(ready_.begin(), ready_.end(), [&](const Ready& r) { return r.covers(seconds); });
+  });
+}
+
 VideoDecoder::Status VideoDecoder::status() const {
   std::lock_guard lock(mutex_);
   return status_;
@@ -81,11 +102,13 @@ void VideoDecoder::run(std::string path) {
     if (!file_) {
       status_.state = State::Failed;
       status_.error = error;
-      return;
+    } else {
+      status_.state = State::Open;
+      status_.info = file_->info();
     }
-    status_.state = State::Open;
-    status_.info = file_->info();
   }
+  done_.notify_all();
+  if (!file_) return;
   std::uint64_t seen = 0;
   while (true) {
     double seconds = 0.0;
@@ -127,8 +150,11 @@ void VideoDecoder::serve(double seconds, double step, std::uint64_t sequence) {
     }
     Ready frame{0.0, 0.0, spareBuffer()};
     if (!produce(t, frame)) return;
-    std::lock_guard lock(mutex_);
-    ready_.push_back(std::move(frame));
+    {
+      std::lock_guard lock(mutex_);
+      ready_.push_back(std::move(frame));
+    }
+    done_.notify_all();
   }
 }
 
@@ -247,9 +273,12 @@ bool VideoDecoder::advance(std::string* error) {
 
 void VideoDecoder::fail(const std::string& error) {
   if (stop_) return;
-  std::lock_guard lock(mutex_);
-  status_.state = State::Failed;
-  status_.error = error;
+  {
+    std::lock_guard lock(mutex_);
+    status_.state = State::Failed;
+    status_.error = error;
+  }
+  done_.notify_all();
 }
 
 }  // namespace rs

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -46,6 +47,15 @@ class VideoDecoder {
   /// `pixels` holds that frame afterwards, taken now or earlier. Never waits beyond a brief lock.
   bool take(double seconds, Texture& pixels);
 
+  /// Waits until the film is open or has failed, at most `limit` of wall time; false when it is still opening.
+  bool waitOpened(std::chrono::milliseconds limit) const;
+  /// Waits until the frame shown at `seconds` is ready to take (asked for with `request` first) or a read has
+  /// failed, at most `limit` of wall time; false when neither happened in time.
+  bool waitFrame(double seconds, std::chrono::milliseconds limit) const;
+  /// Tells the worker to give up what it is doing (an open that waits on the file, a frame) and take no more
+  /// requests; returns at once.
+  void abandon();
+
   /// Frames the worker has decoded, and converted to RGBA, so far.
   long framesDecoded() const { return decoded_.load(); }
   long framesConverted() const { return converted_.load(); }
@@ -81,6 +91,8 @@ class VideoDecoder {
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
+  // Raised by the worker when the state changes or a frame is ready.
+  mutable std::condition_variable done_;
   std::atomic<bool> stop_{false};
   Status status_;
   double wantTime_ = 0.0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/media/VideoDecoder.h"
@@ -11,6 +12,11 @@ namespace rs {
 namespace {
 
 constexpr std::string_view kFileScheme = "file://";
+// On a clock that waits for its workers, a film that takes longer than this to open, or a frame longer than this
+// to decode, is given up on: the file is stuck (a network share that does not answer), not slow.
+constexpr std::chrono::milliseconds kWorkerWait{30'000};
+
+bool clockWaits() { return Engine::exists() && Engine::get().waitsForWorkers(); }
 
 }  // namespace
 
@@ -111,6 +117,15 @@ void VideoPlayer::pollDecoder() {
     return;
   }
   if (!decoder_) return;
+  // The film opens within the frame that asked for it, whatever the worker's pace: the same run, the same result.
+  if (clockWaits() && !decoder_->waitOpened(kWorkerWait)) {
+    decoder_->abandon();
+    close();
+    playing_ = false;
+    errorReceived.emit(*this, "the film did not open within " + std::to_string(kWorkerWait.count() / 1000) +
+                                  " s: " + url.substr(0, 120));
+    return;
+  }
   const VideoDecoder::Status status = decoder_->status();
   if (status.state == VideoDecoder::State::Failed) {
     close();
@@ -129,8 +144,13 @@ void VideoPlayer::pollDecoder() {
 
 void VideoPlayer::writeFrame(Texture& pixels) {
   if (!decoder_ || !prepared_) return;
-  frameShown_ = decoder_->take(time_, pixels);
   const double step = playing_ ? Time::deltaTime() * speed_ : 0.0;
+  frameShown_ = decoder_->take(time_, pixels);
+  // On a clock that waits for its workers the reader gets the frame for the time it reads at, never an older one.
+  if (!frameShown_ && clockWaits()) {
+    decoder_->request(time_, step);
+    if (decoder_->waitFrame(time_, kWorkerWait)) frameShown_ = decoder_->take(time_, pixels);
+  }
   decoder_->request(time_, step);
 }
 

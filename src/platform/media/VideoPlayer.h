@@ -1,6 +1,8 @@
 // A video player: plays a film from a file URL on the module clock, at a settable speed, into a render texture. The
-// film is opened and decoded by a worker (VideoDecoder); the main thread never waits for it. A frame is decoded
-// only when something reads the target texture, so a ride nobody looks at decodes nothing.
+// film is opened and decoded by a worker (VideoDecoder). In wall time the main thread never waits for it; on a
+// clock that waits for its workers (Engine::waitsForWorkers) the frame that follows `prepare` waits for the film to
+// open, and a read of the target texture for its frame, each at most 30 s of wall time. A frame is decoded only
+// when something reads the target texture, so a ride nobody looks at decodes nothing.
 #pragma once
 
 #include <functional>
