@@ -11,6 +11,7 @@
 #include "KartRaceHost.h"
 #include "PkRider.h"
 #include "RiderSimulator.h"
+#include "activities/videoride/ArInit.h"
 #include "activities/videoride/SlopeGraph.h"
 #include "activities/videoride/SmartVideoPlayer.h"
 #include "bridge/SceneCatalogue.h"
@@ -93,7 +94,7 @@ class RideHost {
   int run() {
     while (true) {
       host_.frame();
-      if (!filmError_.empty()) return host_.fail("the film cannot play: " + filmError_);
+      if (!rideError_.empty()) return host_.fail(rideError_);
       if (host_.closed() || host_.wentBack()) return host_.endWithoutRecord();
       if (!host_.begun()) {
         if (module_.time() > kSceneWait) return host_.fail("the ride did not begin");
@@ -113,14 +114,16 @@ class RideHost {
 
  private:
   /// The video ride's film: handed over with the scene number and given up on as soon as the module says it cannot
-  /// play (the ride would stay on its loading panel for good). Off the wall clock the module's clock waits for the
+  /// play (the ride would stay on its loading panel for good) or the route cannot be ridden. Off the wall clock the module's clock waits for the
   /// film to open.
   void watchFilm() {
     host_.handOverFilm(filmPath(options_.video));
     logReceiver_ = rs::Log::addReceiver([this](const std::string& line, const std::string&, rs::LogKind kind) {
-      if (kind != rs::LogKind::Error || !filmError_.empty()) return;
+      if (kind != rs::LogKind::Error || !rideError_.empty()) return;
       if (line.starts_with(SmartVideoPlayer::kErrorPrefix) || line.starts_with(SmartVideoPlayer::kNoVideo))
-        filmError_ = line;
+        rideError_ = "the film cannot play: " + line;
+      // The scene goes back to the host: the ride will not begin.
+      if (line.starts_with(ArInit::kNoRoute)) rideError_ = "the route cannot be ridden: " + line;
     });
   }
 
@@ -222,7 +225,7 @@ class RideHost {
   HostConversation host_;
   bool video_ = false;
   int logReceiver_ = 0;
-  std::string filmError_;
+  std::string rideError_;
   bool slopeWritten_ = false;
   bool ending_ = false;
   double recordShownAt_ = -1.0;

@@ -6,6 +6,7 @@
 
 #include "activities/videoride/ArCanvas.h"
 #include "activities/videoride/ArPlayerMove.h"
+#include "activities/videoride/SlopeGraph.h"
 #include "bridge/AppToScene.h"
 #include "bridge/ArRoadData.h"
 #include "bridge/ConvertTool.h"
@@ -63,9 +64,13 @@ std::string ArInit::obtainDateNow() const { return clock_.now(); }
 std::string ArInit::routeName() const { return "Data/Vector3Data row " + std::to_string(pathId); }
 
 void ArInit::Init() {
+  if (GameIsEnd) return;
   readRoute();
   drawRouteLine();
-  if (!CalPahtLen()) return;
+  if (!CalPahtLen()) {
+    cannotRide();
+    return;
+  }
   readFilmSpeeds();
   createRiders();
   beginGame();
@@ -142,6 +147,20 @@ void ArInit::readFilmSpeeds() {
     if (value) last = *value;
     filmSpeeds_.push_back(last);
   }
+}
+
+void ArInit::cannotRide() {
+  rs::Log::error(std::string(kNoRoute) + routeName() + " has " + std::to_string(origPointList.size()) +
+                 " points and no two in different places; a route needs two");
+  endRide();
+  if (rs::VideoPlayer* film = videoPlayer.get()) film->stop();
+  if (ArCanvas* hud = ArCanvas::Instance.get()) hud->goBackToApp();
+}
+
+void ArInit::endRide() {
+  GameIsEnd = true;
+  // The graph may lie in the hidden HUD, where its own step no longer runs.
+  SlopeGraph::rideEnded();
 }
 
 void ArInit::createRiders() {
@@ -234,7 +253,7 @@ void ArInit::update() {
   if (rs::SceneObject* ground = groundPanel.get(); ground && carrier) ground->setPosition(carrier->position());
   rs::VideoPlayer* film = videoPlayer.get();
   if (film && film->length() > 0.0 && film->time() >= kEndShare * film->length()) {
-    GameIsEnd = true;
+    endRide();
     film->pause();
     if (ArCanvas* hud = ArCanvas::Instance.get()) hud->exitScence();
     return;
@@ -251,6 +270,10 @@ void ArInit::obtainDataByApp(const std::string& data) {
   ArCanvas* hud = ArCanvas::Instance.get();
   const RecordTargets targets = hud ? hud->readingTargets() : RecordTargets{};
   ResistanceRule::apply(record);
+  // The machine's unit decides what the upload takes the distance for; the video ride's labels stay as they are.
+  RecordTargets unitsOnly = targets;
+  unitsOnly.unitsWithoutLabels = true;
+  RecordRules::units(record, unitsOnly);
   // A heart rate or a speed that is not a number ends the handling there (FormatError).
   RecordRules::heartRate(record, targets);
   const float v = record.speed();

@@ -27,6 +27,8 @@ class ArInit : public rs::Behaviour<ArInit> {
   static constexpr float kMaxRate = 10.0f;
   /// Sideways offsets of the three computer riders, metres, in creation order.
   static constexpr float kNpcOffsets[3] = {1.4f, 0.7f, -0.7f};
+  /// The start of the error logged when the route cannot be ridden (the ride then goes back to the host).
+  static constexpr const char* kNoRoute = "路线无法骑行: ";
 
   /// What the scene supplies.
   struct SceneAssets {
@@ -70,7 +72,8 @@ class ArInit : public rs::Behaviour<ArInit> {
   void update() override;
 
   /// Sets up the route and the riders and starts the ride; once, when the film plays. A route without length
-  /// ("no path") starts nothing.
+  /// ("no path": under two points in different places) starts nothing: the error kNoRoute is logged, the film is
+  /// stopped and the ride ends, back to the host ("backToApp").
   void Init();
   /// One equipment record (or the machine's stop carrying one), while the ride runs.
   void obtainDataByApp(const std::string& data);
@@ -96,6 +99,11 @@ class ArInit : public rs::Behaviour<ArInit> {
   void readFilmSpeeds();
   void createRiders();
   std::string routeName() const;
+  /// The route cannot be ridden: the ride ends before it begins, as a film that cannot play ends it, and the host
+  /// is told.
+  void cannotRide();
+  /// Marks the ride ended; the slope graph goes with it.
+  void endRide();
 
   std::vector<float> filmSpeeds_;
   rs::WallClock clock_;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "activities/videoride/SmartVideoPlayer.h"
+#include "activities/videoride/SlopeGraph.h"
 #include "activities/videoride/VideoRideFixture.h"
 #include "bridge/AppToScene.h"
 #include "kits/overlay/MusicManager.h"
@@ -98,8 +99,8 @@ TEST_F(VideoRideSceneTest, ReadingsFillTheHudAndTheFilmPlaysAtTheRidersSpeedOver
   EXPECT_EQ(hud().Turns, "900");
   EXPECT_EQ(text(hud().heartRateValue), "140");
   EXPECT_EQ(hud().maxHeart, 140);
-  EXPECT_EQ(ConfigP::watchType, "1") << "the video ride reads no unit flag";
-  EXPECT_EQ(text(hud().kmhUnit), "Mph");
+  EXPECT_EQ(ConfigP::watchType, "0") << "the machine's unit is kept, for the upload";
+  EXPECT_EQ(text(hud().kmhUnit), "Mph") << "the video ride changes no unit label";
   EXPECT_TRUE(active(MusicManager::Instance->dragPanel));
   EXPECT_EQ(text(MusicManager::Instance->dragValue), "35");
   EXPECT_FLOAT_EQ(user().speed, 5.0f);
@@ -134,7 +135,9 @@ TEST_F(VideoRideSceneTest, ReadingsFillTheHudAndTheFilmPlaysAtTheRidersSpeedOver
 
 TEST_F(VideoRideSceneTest, TheFilmAtNinetyEightPercentEndsTheRideWithItsRecordOnce) {
   openAndBegin();
-  reading("0.0,88,6.21,0,130,0,1500,0,0,0");
+  reading("0.0,88,6.21,0,130,1,1500,0,0,0");
+  const rs::ComponentRef<SlopeGraph> graph = rs::SceneObject::find("graphPanel")->getComponent<SlopeGraph>();
+  ASSERT_TRUE(graph);
   player().setTime(0.98 * player().length() - 0.001);
   module->frame();
   EXPECT_FALSE(driver().GameIsEnd);
@@ -144,9 +147,12 @@ TEST_F(VideoRideSceneTest, TheFilmAtNinetyEightPercentEndsTheRideWithItsRecordOn
   EXPECT_FALSE(player().isPlaying());
   EXPECT_TRUE(active(hud().endRecordPanel));
   EXPECT_FALSE(active(hud().UIElements));
-  EXPECT_FALSE(rs::SceneObject::find("graphPanel"));
+  module->frame();
+  EXPECT_FALSE(graph) << "the slope graph goes with the ride, though the hidden HUD holds it";
   ASSERT_EQ(uploads.size(), 1u);
-  EXPECT_EQ(uploads[0].sumMileage, "10") << "6.21 taken for miles, whatever the unit";
+  EXPECT_EQ(uploads[0].sumMileage, "10") << "6.21 miles uploaded as kilometres";
+  // The record panel shows its values without unit labels.
+  for (const char* label : {"EndKmhUnit", "endKmUnit"}) EXPECT_FALSE(rs::SceneObject::find(label)) << label;
   EXPECT_EQ(uploads[0].sumCalorie, "88");
   EXPECT_EQ(uploads[0].deviceType, ConfigP::deviceType);
   EXPECT_EQ(uploads[0].maxHeart, 130);
@@ -220,10 +226,20 @@ TEST_F(VideoRideSceneTest, RoutesThatCannotBeRiddenSayWhyAndThoseWithBadSpeedsAr
   };
   for (const Case& c : cases) {
     logLines.clear();
+    const int backs = count("backToApp");
+    const int begins = count("gameBegin");
     open(c.route, film.string());
+    if (!c.rides) {
+      // The film opens, the route cannot be ridden: the ride goes back to the host at once, never begun.
+      ASSERT_TRUE(pump([&] { return count("backToApp") > backs; })) << c.route;
+      EXPECT_EQ(count("gameBegin"), begins) << c.route;
+      EXPECT_TRUE(logged(c.why)) << c.route;
+      EXPECT_TRUE(logged(ArInit::kNoRoute)) << c.route;
+      continue;
+    }
     ASSERT_TRUE(pump([] { return ArInit::Instance && ArInit::Instance->videoPlayer->isPlaying(); })) << c.route;
     runFor(0.2);
-    EXPECT_EQ(driver().GameIsStart, c.rides) << c.route;
+    EXPECT_TRUE(driver().GameIsStart) << c.route;
     EXPECT_TRUE(logged(c.why)) << c.route;
   }
   // The bad speeds took the good one after them: 4 m/s from the first point on.

@@ -90,7 +90,8 @@ TEST_F(VideoRideWorkoutTest, TheBuiltInRiderRidesTheFilmToItsEndAndTheRecordIsUp
   ASSERT_EQ(records.size(), 1u);
   std::map<std::string, std::string> form;
   for (const auto& field : records[0]["form"]) form[field[0]] = field[1];
-  EXPECT_EQ(form.at("sumMileage"), formatDouble(roundHalfEven(distance / 0.621, 2)));
+  // The machine reports kilometres: the service gets them as they are.
+  EXPECT_EQ(form.at("sumMileage"), last["record"]["recordDistance"].get<std::string>());
   EXPECT_EQ(form.at("deviceType"), "bike");
   EXPECT_EQ(form.at("accountId"), "10086");
   const int seconds = std::stoi(form.at("sumDuration"));
@@ -163,6 +164,22 @@ TEST_F(VideoRideWorkoutTest, AScriptedVideoRideGivesTheSameLinesEveryRunWithOrWi
   const HostRun photographed = runHost(scriptedRide(film(), {3.0, 6.5, 7.0, 21.0, 33.3}, folder->path()), options);
   ASSERT_EQ(photographed.exitCode, 0) << photographed.standardError;
   EXPECT_EQ(withoutSnapshots(photographed), withoutSnapshots(first));
+}
+
+TEST_F(VideoRideWorkoutTest, ARouteOfOnePointEndsTheHostAtOnceWithTheReason) {
+  const std::filesystem::path data = folder->path() / "one-point";
+  copyResources(data);
+  std::ofstream(data / "Data" / "Vector3Data.txt", std::ios::binary)
+      << "Id,Note,Type,Position,SpeedList\r\n1,dot,Video,5*5*5,6\r\n";
+  const HostRun run = runHostWith({"--resource-dir", data.string(), "ride", "--scene", "18", "--video", film()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.standardError.find("the route cannot be ridden: 路线无法骑行: "), std::string::npos)
+      << run.standardError;
+  const auto host = linesOf(run, "host");
+  ASSERT_FALSE(host.empty());
+  EXPECT_EQ(host.back().second, "backToApp");
+  EXPECT_LT(host.back().first, 10.0) << "at once, not after the host's wait for the ride";
+  for (const auto& [t, message] : host) EXPECT_NE(message, "gameBegin");
 }
 
 TEST_F(VideoRideWorkoutTest, OptionsThatCannotBeRiddenAreRefusedBeforeAnything) {
