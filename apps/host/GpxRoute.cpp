@@ -6,8 +6,15 @@
 #include <cmath>
 #include <memory>
 
+#include <fcntl.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlreader.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -20,16 +27,15 @@ constexpr double kEccentricity2 = kFlattening * (2.0 - kFlattening);
 constexpr double kSamePlace = 0.005;
 constexpr std::size_t kMaxNote = 80;
 
-struct DocumentCloser {
-  void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+struct ReaderCloser {
+  void operator()(xmlTextReader* r) const { xmlFreeTextReader(r); }
 };
-struct ContextCloser {
-  void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
-};
-struct TextCloser {
-  void operator()(xmlChar* t) const { xmlFree(t); }
-};
-using Text = std::unique_ptr<xmlChar, TextCloser>;
+using Reader = std::unique_ptr<xmlTextReader, ReaderCloser>;
+
+// No network, no DTD read from outside, no entity substituted: outside markup reaches nothing beyond the file.
+constexpr int kReaderOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// Heights beyond these lie off the earth; the table, read as floats, keeps centimetres well within them.
+constexpr double kMaxElevation = 100000.0;
 
 std::string_view trimmed(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r\n");
@@ -54,91 +60,240 @@ std::string shortText(const std::string& text) {
   return "\"" + s + (text.size() > 40 ? "...\"" : "\"");
 }
 
-bool named(const xmlNode* node, const char* name, const xmlNs* ns) {
-  if (node->type != XML_ELEMENT_NODE || !xmlStrEqual(node->name, BAD_CAST name)) return false;
-  // Elements of other vocabularies (inside <extensions>) may share a name; the GPX ones share the root's namespace.
-  const xmlChar* want = ns ? ns->href : nullptr;
-  const xmlChar* have = node->ns ? node->ns->href : nullptr;
-  return (want == nullptr && have == nullptr) || (want && have && xmlStrEqual(want, have));
+std::string where(std::size_t index, int line) {
+  return "track point " + std::to_string(index + 1) + " (line " + std::to_string(line) + ")";
 }
 
-const xmlNode* child(const xmlNode* parent, const char* name, const xmlNs* ns) {
-  for (const xmlNode* c = parent->children; c; c = c->next)
-    if (named(c, name, ns)) return c;
-  return nullptr;
+/// The value of attribute `name` of `element` as written, with no entity substituted; nothing when it is absent.
+std::optional<std::string> attribute(const xmlNode* element, const char* name, const std::string& place,
+                                     const char* what) {
+  const xmlAttr* a = xmlHasProp(element, BAD_CAST name);
+  if (!a) return std::nullopt;
+  std::string value;
+  for (const xmlNode* part = a->children; part; part = part->next) {
+    if (part->type == XML_ENTITY_REF_NODE)
+      throw GpxError(place + ": the " + std::string(what) + " holds the entity &" + textOf(part->name) +
+                     "; entities are not read");
+    if (part->content) value += textOf(part->content);
+  }
+  return value;
 }
 
-std::string contentOf(const xmlNode* node) {
-  Text text(xmlNodeGetContent(node));
-  return textOf(text.get());
-}
-
-std::string where(const xmlNode* point, std::size_t index) {
-  return "track point " + std::to_string(index + 1) + " (line " + std::to_string(xmlGetLineNo(point)) + ")";
-}
-
-double coordinate(const xmlNode* point, std::size_t index, const char* attribute, const char* what, double limit) {
-  Text raw(xmlGetProp(point, BAD_CAST attribute));
-  if (!raw) throw GpxError(where(point, index) + " has no " + what);
-  const std::string text = textOf(raw.get());
-  const std::optional<double> value = number(text);
-  if (!value) throw GpxError(where(point, index) + ": " + what + " " + shortText(text) + " is not a number");
+double coordinate(const xmlNode* element, const std::string& place, const char* name, const char* what,
+                  double limit) {
+  const std::optional<std::string> text = attribute(element, name, place, what);
+  if (!text) throw GpxError(place + " has no " + what);
+  const std::optional<double> value = number(*text);
+  if (!value) throw GpxError(place + ": " + what + " " + shortText(*text) + " is not a number");
   if (std::abs(*value) > limit)
-    throw GpxError(where(point, index) + ": " + what + " " + shortText(text) + " is out of range (-" +
+    throw GpxError(place + ": " + what + " " + shortText(*text) + " is out of range (-" +
                    std::to_string(static_cast<int>(limit)) + " to " + std::to_string(static_cast<int>(limit)) + ")");
   return *value;
 }
 
-GpxPoint readPoint(const xmlNode* node, std::size_t index, const xmlNs* ns) {
-  GpxPoint p;
-  p.latitude = coordinate(node, index, "lat", "latitude", 90.0);
-  p.longitude = coordinate(node, index, "lon", "longitude", 180.0);
-  p.line = static_cast<int>(xmlGetLineNo(node));
-  if (const xmlNode* ele = child(node, "ele", ns)) {
-    const std::string text = contentOf(ele);
-    p.elevation = number(text);
-    if (!p.elevation) throw GpxError(where(node, index) + ": elevation " + shortText(text) + " is not a number");
-  }
-  if (const xmlNode* time = child(node, "time", ns)) {
-    const std::string text = contentOf(time);
-    p.time = GpxRoute::parseTime(trimmed(text));
-    if (!p.time) throw GpxError(where(node, index) + ": time " + shortText(text) + " is not an ISO 8601 time");
-  }
-  return p;
+void noteError(void* first, xmlErrorPtr error) {
+  auto* message = static_cast<std::string*>(first);
+  if (!message->empty() || !error || !error->message) return;
+  *message = std::string(trimmed(error->message)) + " (line " + std::to_string(error->line) + ")";
 }
 
-void collect(const xmlNode* root, const xmlNs* ns, const char* group, const char* segment, const char* point,
-             GpxTrack& track) {
-  for (const xmlNode* g = root->children; g; g = g->next) {
-    if (!named(g, group, ns)) continue;
-    if (track.name.empty())
-      if (const xmlNode* name = child(g, "name", ns)) track.name = std::string(trimmed(contentOf(name)));
-    const auto take = [&](const xmlNode* parent) {
-      for (const xmlNode* p = parent->children; p; p = p->next)
-        if (named(p, point, ns)) track.points.push_back(readPoint(p, track.points.size(), ns));
-    };
-    if (!segment) {
-      take(g);
-      continue;
+/// Reads a GPX document node by node, keeping only the points and names it needs: the whole tree is never built,
+/// so a file of any size needs little more memory than its points.
+class GpxStream {
+ public:
+  explicit GpxStream(xmlTextReaderPtr reader) : reader_(reader) {
+    xmlTextReaderSetStructuredErrorHandler(reader_, noteError, &parseError_);
+  }
+
+  GpxTrack read() {
+    int step = 0;
+    while ((step = xmlTextReaderRead(reader_)) == 1) visit();
+    if (step < 0 || !parseError_.empty())
+      throw GpxError(parseError_.empty() ? "the file is not XML" : "the file is not XML: " + parseError_);
+    if (path_.empty() && !rootSeen_) throw GpxError("the file is not XML");
+    GpxTrack track;
+    if (!trk_.empty()) {
+      track.points = std::move(trk_);
+      track.name = trkName_;
+    } else {
+      if (!rteProblem_.empty()) throw GpxError(rteProblem_);
+      track.points = std::move(rte_);
+      track.name = !trkName_.empty() ? trkName_ : rteName_;
     }
-    for (const xmlNode* s = g->children; s; s = s->next)
-      if (named(s, segment, ns)) take(s);
+    if (track.points.empty()) throw GpxError("the file has no track points");
+    if (track.name.empty()) track.name = gpxName_.empty() ? metadataName_ : gpxName_;
+    return track;
   }
-}
 
-std::string metadataName(const xmlNode* root, const xmlNs* ns) {
-  if (const xmlNode* name = child(root, "name", ns)) return std::string(trimmed(contentOf(name)));
-  const xmlNode* metadata = child(root, "metadata", ns);
-  const xmlNode* name = metadata ? child(metadata, "name", ns) : nullptr;
-  return name ? std::string(trimmed(contentOf(name))) : std::string();
-}
+ private:
+  enum class Field { None, Elevation, Time, TrackName, RouteName, GpxName, MetadataName };
 
-std::string parserError(xmlParserCtxt* context) {
-  const xmlError* e = xmlCtxtGetLastError(context);
-  if (!e || !e->message) return "the file is not XML";
-  std::string message(trimmed(e->message));
-  return "the file is not XML: " + message + " (line " + std::to_string(e->line) + ")";
-}
+  bool at(std::initializer_list<const char*> names) const {
+    if (path_.size() != names.size()) return false;
+    std::size_t i = 0;
+    for (const char* n : names)
+      if (path_[i++] != n) return false;
+    return true;
+  }
+
+  void visit() {
+    switch (xmlTextReaderNodeType(reader_)) {
+      case XML_READER_TYPE_ELEMENT: {
+        const bool empty = xmlTextReaderIsEmptyElement(reader_) == 1;
+        open();
+        if (empty) close();
+        return;
+      }
+      case XML_READER_TYPE_END_ELEMENT: close(); return;
+      case XML_READER_TYPE_TEXT:
+      case XML_READER_TYPE_CDATA:
+      case XML_READER_TYPE_WHITESPACE:
+      case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
+        if (field_ != Field::None) text_ += textOf(xmlTextReaderConstValue(reader_));
+        return;
+      case XML_READER_TYPE_ENTITY_REFERENCE: entity(); return;
+      default: return;
+    }
+  }
+
+  void open() {
+    const std::string local = textOf(xmlTextReaderConstLocalName(reader_));
+    const std::string ns = textOf(xmlTextReaderConstNamespaceUri(reader_));
+    if (!rootSeen_) {
+      if (local != "gpx") throw GpxError("not a GPX file: its root element is <" + local + ">");
+      rootSeen_ = true;
+      rootNs_ = ns;
+    }
+    // Elements of other vocabularies (inside <extensions>) may share a name; the GPX ones share the root's namespace.
+    path_.push_back(ns == rootNs_ ? local : std::string());
+    if (at({"gpx", "trk", "trkseg", "trkpt"})) {
+      startPoint(false);
+    } else if (at({"gpx", "rte", "rtept"}) && trk_.empty()) {
+      startPoint(true);
+    } else if (inPoint_ && path_.size() == pointDepth_ + 1 && field_ == Field::None) {
+      if (path_.back() == "ele" && !point_.elevation && !elevationSeen_) startField(Field::Elevation);
+      if (path_.back() == "time" && !timeSeen_) startField(Field::Time);
+    } else if (at({"gpx", "trk", "name"}) && trkName_.empty()) {
+      startField(Field::TrackName);
+    } else if (at({"gpx", "rte", "name"}) && rteName_.empty()) {
+      startField(Field::RouteName);
+    } else if (at({"gpx", "name"}) && !gpxNameSeen_) {
+      startField(Field::GpxName);
+    } else if (at({"gpx", "metadata", "name"}) && !metadataNameSeen_) {
+      startField(Field::MetadataName);
+    }
+  }
+
+  void close() {
+    if (field_ != Field::None && path_.size() == fieldDepth_) endField();
+    if (inPoint_ && path_.size() == pointDepth_) endPoint();
+    path_.pop_back();
+  }
+
+  void startPoint(bool route) {
+    const xmlNode* element = xmlTextReaderCurrentNode(reader_);
+    inPoint_ = true;
+    pointIsRoute_ = route;
+    pointDepth_ = path_.size();
+    elevationSeen_ = timeSeen_ = false;
+    point_ = GpxPoint{};
+    point_.line = element ? static_cast<int>(xmlGetLineNo(element)) : xmlTextReaderGetParserLineNumber(reader_);
+    try {
+      if (!element) throw GpxError(place() + " cannot be read");
+      point_.latitude = coordinate(element, place(), "lat", "latitude", 90.0);
+      point_.longitude = coordinate(element, place(), "lon", "longitude", 180.0);
+    } catch (const GpxError& e) {
+      problem(e.what());
+    }
+  }
+
+  void endPoint() {
+    inPoint_ = false;
+    if (pointFailed_) {
+      pointFailed_ = false;
+      return;
+    }
+    (pointIsRoute_ ? rte_ : trk_).push_back(point_);
+  }
+
+  std::string place() const { return where((pointIsRoute_ ? rte_ : trk_).size(), point_.line); }
+
+  // A route point's fault counts only if the file has no track; a track point's ends the reading.
+  void problem(const std::string& message) {
+    if (!pointIsRoute_) throw GpxError(message);
+    pointFailed_ = true;
+    if (rteProblem_.empty()) rteProblem_ = message;
+  }
+
+  void startField(Field field) {
+    field_ = field;
+    fieldDepth_ = path_.size();
+    text_.clear();
+  }
+
+  void endField() {
+    const Field field = field_;
+    field_ = Field::None;
+    switch (field) {
+      case Field::Elevation: elevationSeen_ = true; elevation(); return;
+      case Field::Time: timeSeen_ = true; time(); return;
+      case Field::TrackName: trkName_ = std::string(trimmed(text_)); return;
+      case Field::RouteName: rteName_ = std::string(trimmed(text_)); return;
+      case Field::GpxName: gpxNameSeen_ = true; gpxName_ = std::string(trimmed(text_)); return;
+      case Field::MetadataName: metadataNameSeen_ = true; metadataName_ = std::string(trimmed(text_)); return;
+      case Field::None: return;
+    }
+  }
+
+  void elevation() {
+    if (pointFailed_) return;
+    point_.elevation = number(text_);
+    if (!point_.elevation) return problem(place() + ": elevation " + shortText(text_) + " is not a number");
+    if (std::abs(*point_.elevation) > kMaxElevation)
+      problem(place() + ": elevation " + shortText(text_) + " is out of range (-" +
+              std::to_string(static_cast<int>(kMaxElevation)) + " to " +
+              std::to_string(static_cast<int>(kMaxElevation)) + " m)");
+  }
+
+  void time() {
+    if (pointFailed_) return;
+    point_.time = GpxRoute::parseTime(trimmed(text_));
+    if (!point_.time) problem(place() + ": time " + shortText(text_) + " is not an ISO 8601 time");
+  }
+
+  // An entity is never substituted: in a value that is read it refuses the file, elsewhere it stands for nothing.
+  void entity() {
+    if (field_ != Field::Elevation && field_ != Field::Time) return;
+    const std::string what = field_ == Field::Elevation ? "elevation" : "time";
+    field_ = Field::None;
+    problem(place() + ": the " + what + " holds the entity &" + textOf(xmlTextReaderConstName(reader_)) +
+            "; entities are not read");
+  }
+
+  xmlTextReaderPtr reader_;
+  std::string parseError_;
+  bool rootSeen_ = false;
+  std::string rootNs_;
+  std::vector<std::string> path_;
+  std::vector<GpxPoint> trk_;
+  std::vector<GpxPoint> rte_;
+  std::string rteProblem_;
+  std::string trkName_, rteName_, gpxName_, metadataName_;
+  bool gpxNameSeen_ = false;
+  bool metadataNameSeen_ = false;
+
+  bool inPoint_ = false;
+  bool pointIsRoute_ = false;
+  bool pointFailed_ = false;
+  std::size_t pointDepth_ = 0;
+  bool elevationSeen_ = false;
+  bool timeSeen_ = false;
+  GpxPoint point_;
+
+  Field field_ = Field::None;
+  std::size_t fieldDepth_ = 0;
+  std::string text_;
+};
 
 // Earth-centred coordinates of a point at sea level.
 glm::dvec3 earthCentred(double latitude, double longitude) {
@@ -180,8 +335,26 @@ std::vector<double> elevationsOf(const std::vector<GpxPoint>& points) {
   return out;
 }
 
+/// The kept points of a track, by their place in it: the track's points are not copied.
+class KeptPoints {
+ public:
+  explicit KeptPoints(const std::vector<GpxPoint>& all) : all_(&all) {}
+  void keep(std::size_t i) { index_.push_back(static_cast<std::uint32_t>(i)); }
+  void keep(const KeptPoints& other, std::size_t k) { index_.push_back(other.index_[k]); }
+  const GpxPoint& operator[](std::size_t k) const { return (*all_)[index_[k]]; }
+  std::size_t size() const { return index_.size(); }
+  bool empty() const { return index_.empty(); }
+  const GpxPoint& front() const { return (*this)[0]; }
+  const GpxPoint& back() const { return (*this)[size() - 1]; }
+  const std::vector<GpxPoint>& all() const { return *all_; }
+
+ private:
+  const std::vector<GpxPoint>* all_;
+  std::vector<std::uint32_t> index_;
+};
+
 struct Kept {
-  std::vector<GpxPoint> points;
+  KeptPoints points;
   std::vector<double> elevations;
   std::vector<double> along;  // metres from the first kept point
 };
@@ -189,7 +362,7 @@ struct Kept {
 Kept dropRepeats(const std::vector<GpxPoint>& points, std::size_t& repeats) {
   const std::vector<double> heights = elevationsOf(points);
   const Plane plane(points.front());
-  Kept kept;
+  Kept kept{KeptPoints(points), {}, {}};
   glm::dvec3 previous{};
   for (std::size_t i = 0; i < points.size(); ++i) {
     const glm::dvec3 at = plane.place(points[i], heights[i]);
@@ -198,7 +371,7 @@ Kept dropRepeats(const std::vector<GpxPoint>& points, std::size_t& repeats) {
       continue;
     }
     kept.along.push_back(kept.points.empty() ? 0.0 : kept.along.back() + glm::distance(at, previous));
-    kept.points.push_back(points[i]);
+    kept.points.keep(i);
     kept.elevations.push_back(heights[i]);
     previous = at;
   }
@@ -212,10 +385,10 @@ void cut(Kept& kept, const RouteOptions& options) {
   const double to = options.toKm ? *options.toKm * 1000.0 : total;
   if (!(from >= 0.0) || !(to > from))
     throw GpxError("the stretch must start at 0 km or later and end after it starts");
-  Kept part;
+  Kept part{KeptPoints(kept.points.all()), {}, {}};
   for (std::size_t i = 0; i < kept.points.size(); ++i) {
     if (kept.along[i] < from || kept.along[i] > to) continue;
-    part.points.push_back(kept.points[i]);
+    part.points.keep(kept.points, i);
     part.elevations.push_back(kept.elevations[i]);
     part.along.push_back(kept.along[i]);
   }
@@ -225,7 +398,7 @@ void cut(Kept& kept, const RouteOptions& options) {
   kept = std::move(part);
 }
 
-bool usableTimes(const std::vector<GpxPoint>& points) {
+bool usableTimes(const KeptPoints& points) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (!points[i].time) return false;
     if (i > 0 && *points[i].time < *points[i - 1].time) return false;
@@ -234,7 +407,7 @@ bool usableTimes(const std::vector<GpxPoint>& points) {
 }
 
 // Each point's speed: the distance ridden within the window around its time over the time that took.
-std::vector<double> speedsFromTimes(const std::vector<GpxPoint>& points, const std::vector<double>& along) {
+std::vector<double> speedsFromTimes(const KeptPoints& points, const std::vector<double>& along) {
   std::vector<double> speeds(points.size(), 0.0);
   std::size_t low = 0;
   std::size_t high = 0;
@@ -258,6 +431,9 @@ std::string fixed(double value) {
   if (std::abs(value) < 0.005) value = 0.0;  // no "-0.00"
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+  // A number that does not fit is refused, never written in part.
+  if (result.ec != std::errc() || !std::isfinite(value))
+    throw GpxError("a value of the route (" + std::to_string(value) + ") cannot be written in the table");
   return std::string(buffer, result.ptr);
 }
 
@@ -326,25 +502,37 @@ std::optional<double> GpxRoute::parseTime(std::string_view s) {
 
 GpxTrack GpxRoute::parse(std::string_view bytes) {
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw GpxError("the file is too large to be a GPX track");
-  std::unique_ptr<xmlParserCtxt, ContextCloser> context(xmlNewParserCtxt());
-  if (!context) throw GpxError("out of memory");
-  // No network, no DTD and no entity substitution: outside markup reaches nothing beyond the bytes given.
-  std::unique_ptr<xmlDoc, DocumentCloser> document(xmlCtxtReadMemory(context.get(), bytes.data(),
-                                                                     static_cast<int>(bytes.size()), "track.gpx",
-                                                                     nullptr,
-                                                                     XML_PARSE_NONET | XML_PARSE_NOERROR |
-                                                                         XML_PARSE_NOWARNING));
-  if (!document) throw GpxError(parserError(context.get()));
-  const xmlNode* root = xmlDocGetRootElement(document.get());
-  if (!root || !xmlStrEqual(root->name, BAD_CAST "gpx"))
-    throw GpxError("not a GPX file: its root element is <" + (root ? textOf(root->name) : std::string()) + ">");
-  const xmlNs* ns = root->ns;
-  GpxTrack track;
-  collect(root, ns, "trk", "trkseg", "trkpt", track);
-  if (track.points.empty()) collect(root, ns, "rte", nullptr, "rtept", track);
-  if (track.points.empty()) throw GpxError("the file has no track points");
-  if (track.name.empty()) track.name = metadataName(root, ns);
-  return track;
+  Reader reader(xmlReaderForMemory(bytes.data(), static_cast<int>(bytes.size()), "track.gpx", nullptr,
+                                   kReaderOptions));
+  if (!reader) throw GpxError("the file is not XML");
+  return GpxStream(reader.get()).read();
+}
+
+GpxTrack GpxRoute::parseFile(const std::string& path) {
+  // Opened without waiting and refused unless it is a regular file: a FIFO or a device is not read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw GpxError("cannot read " + path + ": " + std::strerror(errno));
+  struct stat about {};
+  const bool regular = ::fstat(fd, &about) == 0 && S_ISREG(about.st_mode);
+  if (!regular || static_cast<std::uintmax_t>(about.st_size) > kMaxFileBytes) {
+    ::close(fd);
+    throw GpxError(!regular ? "cannot read " + path + ": not a file" : path + " is too large for a GPX track");
+  }
+  Reader reader(xmlReaderForFd(fd, "track.gpx", nullptr, kReaderOptions));
+  if (!reader) {
+    ::close(fd);
+    throw GpxError("cannot read " + path);
+  }
+  try {
+    GpxTrack track = GpxStream(reader.get()).read();
+    reader.reset();
+    ::close(fd);
+    return track;
+  } catch (...) {
+    reader.reset();
+    ::close(fd);
+    throw;
+  }
 }
 
 RouteRow GpxRoute::route(const GpxTrack& track, const RouteOptions& options) {
@@ -377,6 +565,8 @@ RouteRow GpxRoute::route(const GpxTrack& track, const RouteOptions& options) {
 
 std::string GpxRoute::rowText(int id, const std::string& note, const RouteRow& row) {
   std::string line = std::to_string(id) + "," + cleanNote(note) + ",Video,";
+  // About what a point takes ("-1234.56*78.90*-1234.56^" and "12.34^"): one allocation, not a doubling series.
+  line.reserve(line.size() + row.positions.size() * 32 + 2);
   for (std::size_t i = 0; i < row.positions.size(); ++i) {
     if (i > 0) line += '^';
     const glm::dvec3& p = row.positions[i];

@@ -3,6 +3,7 @@
 // point in metres per second, from the track's times or a steady speed.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -56,9 +57,15 @@ class GpxRoute {
 
   /// The points of a GPX 1.0 or 1.1 document: every track's segments in order, or the routes' points when it has no
   /// track. Throws GpxError for bytes that are not XML or not GPX, a point without a usable latitude or longitude
-  /// (missing, not a number, out of range), an elevation or a time that is not one, and for no point at all. The
-  /// parser reads no DTD, substitutes no entity and reaches no network.
+  /// (missing, not a number, out of range), an elevation that is not one or lies beyond 100 km of sea level, a time
+  /// that is not one, an entity in a value it reads, and for no point at all. The parser reads no outside DTD,
+  /// substitutes no entity and reaches no network.
   static GpxTrack parse(std::string_view bytes);
+  /// The same, read from the file at `path` as it is parsed (never whole in memory): a path that is not a regular
+  /// file, or a file larger than kMaxFileBytes, is refused before anything is read.
+  static GpxTrack parseFile(const std::string& path);
+  /// No GPX track a person rides comes near this.
+  static constexpr std::uintmax_t kMaxFileBytes = 512ull << 20;
 
   /// The route of `track`: projected on the tangent plane at its first kept point, repeated points dropped, cut to
   /// the options' stretch, with its speeds. Throws GpxError for a track of one point, one whose points all lie in
@@ -66,7 +73,7 @@ class GpxRoute {
   static RouteRow route(const GpxTrack& track, const RouteOptions& options = {});
 
   /// The table line of `row` with identifier `id` and note `note` (commas and line breaks become spaces), type
-  /// "Video", ending in "\r\n" as the table's lines do.
+  /// "Video", ending in "\r\n" as the table's lines do. Throws GpxError for a value the table cannot hold.
   static std::string rowText(int id, const std::string& note, const RouteRow& row);
 
   /// An ISO 8601 date and time ("2023-02-25T10:12:03.5Z", "…+01:00"; no zone means UTC) as seconds since the epoch.

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <vector>
 
 #include "GpxRoute.h"
@@ -13,22 +12,9 @@
 
 namespace {
 
-// No GPX track a person rides comes near this; a larger file is refused before it is read.
-constexpr std::uintmax_t kMaxGpxBytes = 512ull << 20;
 constexpr int kSlopeWidth = 256;
 constexpr int kSlopeHeight = 100;
 constexpr int kSlopeLineWidth = 6;
-
-std::string readGpx(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) throw GpxError("cannot read " + path + ": not a file");
-  if (std::filesystem::file_size(path, ec) > kMaxGpxBytes) throw GpxError(path + " is too large for a GPX track");
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  if (!in) throw GpxError("cannot read " + path);
-  return bytes.str();
-}
 
 std::string firstCell(const std::string& line) {
   std::string cell = line.substr(0, line.find(','));
@@ -117,12 +103,14 @@ CLI::App* addImportRouteCommand(CLI::App& app, ImportRouteOptions& o) {
 
 int runImportRoute(const ImportRouteOptions& o) {
   try {
-    const GpxTrack track = GpxRoute::parse(readGpx(o.gpx));
+    GpxTrack track = GpxRoute::parseFile(o.gpx);
     RouteOptions options;
     options.steadySpeed = o.speed;
     options.fromKm = o.fromKm;
     options.toKm = o.toKm;
     const RouteRow row = GpxRoute::route(track, options);
+    // The track's points are done with: a long track's row is written without them in memory.
+    std::vector<GpxPoint>().swap(track.points);
     const std::string note =
         !o.note.empty() ? o.note : !track.name.empty() ? track.name : std::filesystem::path(o.gpx).stem().string();
     const std::string line = GpxRoute::rowText(o.id, note, row);
