@@ -35,6 +35,15 @@ class RenderTexture {
   /// captures; the one that set it clears it before it goes.
   void setWriter(Writer writer) { writer_ = std::move(writer); }
 
+  /// Fills `next` with what the texture shows next and `fraction` with how far from the pixels read() gave toward
+  /// it the current moment lies (0 … 1); false when there is nothing to blend toward.
+  using NextWriter = std::function<bool(Texture& next, float& fraction)>;
+  /// For a viewer that blends a slow film's frames: what comes after the last read(). Never changes the pixels
+  /// read() gives. Main thread only.
+  bool readNext(Texture& next, float& fraction) { return nextWriter_ && nextWriter_(next, fraction); }
+  /// As setWriter, for readNext.
+  void setNextWriter(NextWriter writer) { nextWriter_ = std::move(writer); }
+
   /// The render texture whose pixels `pixels` are, or null: lets whoever draws a raw image bring its picture up to
   /// date (`RenderTexture::owning(image.texture.get())->read()`). Main thread only.
   static RenderTexture* owning(const Texture* pixels);
@@ -42,6 +51,7 @@ class RenderTexture {
  private:
   std::shared_ptr<Texture> pixels_;
   Writer writer_;
+  NextWriter nextWriter_;
 };
 
 }  // namespace rs

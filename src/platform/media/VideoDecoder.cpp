@@ -94,6 +94,23 @@ bool VideoDecoder::take(double seconds, Texture& pixels) {
   return true;
 }
 
+bool VideoDecoder::peek(double seconds, Texture& pixels) const {
+  std::lock_guard lock(mutex_);
+  const auto frame = std::find_if(ready_.begin(), ready_.end(), [&](const Ready& r) { return r.covers(seconds); });
+  if (frame == ready_.end()) return false;
+  pixels.rgba = frame->rgba;
+  pixels.width = status_.info.width;
+  pixels.height = status_.info.height;
+  return true;
+}
+
+bool VideoDecoder::shownSpan(double* start, double* end) const {
+  if (!shown_) return false;
+  *start = shownStart_;
+  *end = shownEnd_;
+  return true;
+}
+
 void VideoDecoder::run(std::string path) {
   std::string error;
   file_ = VideoFile::open(path, &error, [this] { return stop_.load(); });

@@ -47,6 +47,13 @@ class VideoDecoder {
   /// `pixels` holds that frame afterwards, taken now or earlier. Never waits beyond a brief lock.
   bool take(double seconds, Texture& pixels);
 
+  /// Copies the ready frame shown at `seconds` into `pixels`, leaving it ready; false when the worker does not have
+  /// it (ask for it with `request`). Never waits beyond a brief lock.
+  bool peek(double seconds, Texture& pixels) const;
+  /// The film seconds the frame last taken is shown from and until (−∞ for the film's first frame, +∞ for its
+  /// last); false before one was taken. Main thread only.
+  bool shownSpan(double* start, double* end) const;
+
   /// Waits until the film is open or has failed, at most `limit` of wall time; false when it is still opening.
   bool waitOpened(std::chrono::milliseconds limit) const;
   /// Waits until the frame shown at `seconds` is ready to take (asked for with `request` first) or a read has

@@ -16,6 +16,9 @@ constexpr std::string_view kFileScheme = "file://";
 // to decode, is given up on: the file is stuck (a network share that does not answer), not slow.
 constexpr std::chrono::milliseconds kWorkerWait{30'000};
 
+// Asked for a hair past where the frame shown ends: the next frame's own start.
+constexpr double kNextFrameReach = 1e-6;
+
 bool clockWaits() { return Engine::exists() && Engine::get().waitsForWorkers(); }
 
 }  // namespace
@@ -53,11 +56,18 @@ void VideoPlayer::open() {
     targetTexture->setWriter([self](Texture& pixels) {
       if (VideoPlayer* player = self.get()) player->writeFrame(pixels);
     });
+    targetTexture->setNextWriter([self](Texture& next, float& fraction) {
+      VideoPlayer* player = self.get();
+      return player && player->writeNext(next, fraction);
+    });
   }
 }
 
 void VideoPlayer::close() {
-  if (targetTexture) targetTexture->setWriter({});
+  if (targetTexture) {
+    targetTexture->setWriter({});
+    targetTexture->setNextWriter({});
+  }
   decoder_.reset();
   prepared_ = false;
   frameShown_ = false;
@@ -151,7 +161,27 @@ void VideoPlayer::writeFrame(Texture& pixels) {
     decoder_->request(time_, step);
     if (decoder_->waitFrame(time_, kWorkerWait)) frameShown_ = decoder_->take(time_, pixels);
   }
-  decoder_->request(time_, step);
+  // At a crawl the frames come slower than the reads: the next one is asked for too, for a viewer that blends.
+  double start = 0.0;
+  double end = 0.0;
+  const bool reachNext = blends() && frameShown_ && decoder_->shownSpan(&start, &end) && std::isfinite(end);
+  decoder_->request(time_, reachNext ? std::max(step, end - time_ + kNextFrameReach) : step);
+}
+
+bool VideoPlayer::writeNext(Texture& next, float& fraction) {
+  double start = 0.0;
+  double end = 0.0;
+  if (!decoder_ || !prepared_ || !blends() || !frameShown_ || !decoder_->shownSpan(&start, &end) ||
+      !std::isfinite(end))
+    return false;
+  if (!std::isfinite(start)) start = end - 1.0 / std::max(info_.frameRate, 1.0);
+  if (!decoder_->peek(end, next)) {
+    if (!clockWaits()) return false;
+    decoder_->request(time_, std::max(0.0, end - time_) + kNextFrameReach);
+    if (!decoder_->waitFrame(end, kWorkerWait) || !decoder_->peek(end, next)) return false;
+  }
+  fraction = end > start ? static_cast<float>(std::clamp((time_ - start) / (end - start), 0.0, 1.0)) : 0.0f;
+  return true;
 }
 
 void VideoPlayer::onDestroy() {

@@ -103,6 +103,10 @@ class VideoPlayer : public Component {
   /// The path `url` names, or nothing when it is not a file URL.
   static std::optional<std::string> pathOf(const std::string& url);
 
+  /// Below this playback rate a viewer may blend the frame shown with the next one (RenderTexture::readNext), so
+  /// a film at a crawl moves instead of stepping.
+  static constexpr float kBlendBelow = 0.5f;
+
   /// Whether the last read of the target texture found the frame for the time it was read at. Main thread only.
   bool frameShown() const { return frameShown_; }
   /// Frames the worker decoded so far for this film; 0 when nothing read the target texture.
@@ -121,6 +125,11 @@ class VideoPlayer : public Component {
   /// The target texture's writer: brings in the frame for the current time if the worker has it, and asks for it
   /// and the next ones.
   void writeFrame(Texture& pixels);
+  /// The target texture's next writer: below kBlendBelow, the frame after the one shown and how far the current
+  /// time lies between the two.
+  bool writeNext(Texture& next, float& fraction);
+  /// Whether a viewer may blend now: playing, slower than kBlendBelow but moving.
+  bool blends() const { return playing_ && speed_ > 0.0f && speed_ < kBlendBelow; }
 
   std::unique_ptr<VideoDecoder> decoder_;
   VideoInfo info_;
