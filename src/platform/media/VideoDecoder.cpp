@@ -18,15 +18,27 @@ constexpr double kReorderSeconds = 0.5;
 }  // namespace
 
 VideoDecoder::VideoDecoder(std::string path)
-    : worker_([this, path = std::move(path)]() mutable { run(std::move(path)); }) {}
+    : worker_([this, path = std::move(path), opening = opening_]() mutable { run(std::move(path), opening); }) {}
 
 VideoDecoder::~VideoDecoder() {
+  opening_->stop = true;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     stop_ = true;
+    // The open gives up at the library's next look at the stop; only a read the kernel holds takes longer.
+    done_.wait_for(lock, kLetGoAfter, [this] { return status_.state != State::Opening; });
   }
   wake_.notify_all();
-  if (worker_.joinable()) worker_.join();
+  if (!worker_.joinable()) return;
+  {
+    std::lock_guard lock(opening_->mutex);
+    if (!opening_->claimed) {
+      opening_->abandoned = true;
+      worker_.detach();
+      return;
+    }
+  }
+  worker_.join();
 }
 
 void VideoDecoder::abandon() {
@@ -111,9 +123,16 @@ bool VideoDecoder::shownSpan(double* start, double* end) const {
   return true;
 }
 
-void VideoDecoder::run(std::string path) {
+void VideoDecoder::run(std::string path, std::shared_ptr<Opening> opening) {
   std::string error;
-  file_ = VideoFile::open(path, &error, [this] { return stop_.load(); });
+  std::unique_ptr<VideoFile> file = VideoFile::open(path, &error, [opening] { return opening->stop.load(); });
+  {
+    std::lock_guard lock(opening->mutex);
+    // The decoder went meanwhile: the file closes here, and nothing of the decoder is touched.
+    if (opening->abandoned) return;
+    opening->claimed = true;
+  }
+  file_ = std::move(file);
   {
     std::lock_guard lock(mutex_);
     if (!file_) {

@@ -32,8 +32,11 @@ class VideoDecoder {
 
   /// Starts the worker, which opens the film in the file at `path` (VideoFile::open) and then waits for requests.
   explicit VideoDecoder(std::string path);
-  /// Stops the worker: it gives up the file it is opening or ends the frame it is decoding, and is joined.
+  /// Stops the worker: it gives up the file it is opening or ends the frame it is decoding, and is joined. A worker
+  /// still held in the opening of its file after kLetGoAfter (a file system that does not answer) is not waited
+  /// for: it is let go, and ends by itself when the open returns, touching nothing of this object.
   ~VideoDecoder();
+  static constexpr std::chrono::milliseconds kLetGoAfter{500};
   VideoDecoder(const VideoDecoder&) = delete;
   VideoDecoder& operator=(const VideoDecoder&) = delete;
 
@@ -84,7 +87,15 @@ class VideoDecoder {
     double latest = 0.0;
   };
 
-  void run(std::string path);
+  // What the worker shares with the decoder until it has opened its file: the decoder may be gone by then.
+  struct Opening {
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    bool claimed = false;    // the worker opened (or failed to open) the file and now works for the decoder
+    bool abandoned = false;  // the decoder went while the worker was opening
+  };
+
+  void run(std::string path, std::shared_ptr<Opening> opening);
   void serve(double seconds, double step, std::uint64_t sequence);
   /// Decodes up to the frame shown at `t` and converts it; false (and the state Failed) on a failure.
   bool produce(double t, Ready& frame);
@@ -123,6 +134,7 @@ class VideoDecoder {
   double requestedTime_ = -1.0;
   double requestedStep_ = -1.0;
 
+  std::shared_ptr<Opening> opening_ = std::make_shared<Opening>();
   std::thread worker_;
 };
 
