@@ -15,6 +15,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <sstream>
 
 namespace {
 
@@ -99,30 +104,38 @@ void noteError(void* first, xmlErrorPtr error) {
 
 /// Reads a GPX document node by node, keeping only the points and names it needs: the whole tree is never built,
 /// so a file of any size needs little more memory than its points.
+/// What a reading of a GPX document found besides its points.
+struct GpxScan {
+  std::size_t trackPoints = 0;
+  std::size_t routePoints = 0;
+  bool fromRoutes = false;  // the document has no track point: its routes' points are the route
+  std::string name;
+};
+
+/// Each point of a document as it is read: whether it is a route's (rather than a track's), and the point.
+using PointSink = std::function<void(bool route, const GpxPoint& point)>;
+
 class GpxStream {
  public:
-  explicit GpxStream(xmlTextReaderPtr reader) : reader_(reader) {
+  GpxStream(xmlTextReaderPtr reader, PointSink sink) : reader_(reader), sink_(std::move(sink)) {
     xmlTextReaderSetStructuredErrorHandler(reader_, noteError, &parseError_);
   }
 
-  GpxTrack read() {
+  GpxScan read() {
     int step = 0;
     while ((step = xmlTextReaderRead(reader_)) == 1) visit();
     if (step < 0 || !parseError_.empty())
       throw GpxError(parseError_.empty() ? "the file is not XML" : "the file is not XML: " + parseError_);
     if (path_.empty() && !rootSeen_) throw GpxError("the file is not XML");
-    GpxTrack track;
-    if (!trk_.empty()) {
-      track.points = std::move(trk_);
-      track.name = trkName_;
-    } else {
-      if (!rteProblem_.empty()) throw GpxError(rteProblem_);
-      track.points = std::move(rte_);
-      track.name = !trkName_.empty() ? trkName_ : rteName_;
-    }
-    if (track.points.empty()) throw GpxError("the file has no track points");
-    if (track.name.empty()) track.name = gpxName_.empty() ? metadataName_ : gpxName_;
-    return track;
+    GpxScan scan;
+    scan.trackPoints = trk_;
+    scan.routePoints = rte_;
+    scan.fromRoutes = trk_ == 0;
+    if (scan.fromRoutes && !rteProblem_.empty()) throw GpxError(rteProblem_);
+    if ((scan.fromRoutes ? rte_ : trk_) == 0) throw GpxError("the file has no track points");
+    scan.name = !trkName_.empty() ? trkName_ : scan.fromRoutes ? rteName_ : std::string();
+    if (scan.name.empty()) scan.name = gpxName_.empty() ? metadataName_ : gpxName_;
+    return scan;
   }
 
  private:
@@ -168,7 +181,7 @@ class GpxStream {
     path_.push_back(ns == rootNs_ ? local : std::string());
     if (at({"gpx", "trk", "trkseg", "trkpt"})) {
       startPoint(false);
-    } else if (at({"gpx", "rte", "rtept"}) && trk_.empty()) {
+    } else if (at({"gpx", "rte", "rtept"}) && trk_ == 0) {
       startPoint(true);
     } else if (inPoint_ && path_.size() == pointDepth_ + 1 && field_ == Field::None) {
       if (path_.back() == "ele" && !point_.elevation && !elevationSeen_) startField(Field::Elevation);
@@ -213,10 +226,11 @@ class GpxStream {
       pointFailed_ = false;
       return;
     }
-    (pointIsRoute_ ? rte_ : trk_).push_back(point_);
+    sink_(pointIsRoute_, point_);
+    ++(pointIsRoute_ ? rte_ : trk_);
   }
 
-  std::string place() const { return where((pointIsRoute_ ? rte_ : trk_).size(), point_.line); }
+  std::string place() const { return where(pointIsRoute_ ? rte_ : trk_, point_.line); }
 
   // A route point's fault counts only if the file has no track; a track point's ends the reading.
   void problem(const std::string& message) {
@@ -271,12 +285,13 @@ class GpxStream {
   }
 
   xmlTextReaderPtr reader_;
+  PointSink sink_;
   std::string parseError_;
   bool rootSeen_ = false;
   std::string rootNs_;
   std::vector<std::string> path_;
-  std::vector<GpxPoint> trk_;
-  std::vector<GpxPoint> rte_;
+  std::size_t trk_ = 0;
+  std::size_t rte_ = 0;
   std::string rteProblem_;
   std::string trkName_, rteName_, gpxName_, metadataName_;
   bool gpxNameSeen_ = false;
@@ -322,110 +337,148 @@ struct Plane {
   double sinPhi, cosPhi, sinLambda, cosLambda;
 };
 
-// Each point's elevation: its own, else the one before it, else the first recorded; 0 for a track without any.
-std::vector<double> elevationsOf(const std::vector<GpxPoint>& points) {
+// The first recorded elevation: that of the points before it. 0 for a track without any.
+double firstElevation(const std::vector<GpxPoint>& points) {
   const auto first = std::find_if(points.begin(), points.end(), [](const GpxPoint& p) { return p.elevation; });
-  double last = first == points.end() ? 0.0 : *first->elevation;
-  std::vector<double> out;
-  out.reserve(points.size());
-  for (const GpxPoint& p : points) {
-    if (p.elevation) last = *p.elevation;
-    out.push_back(last);
-  }
-  return out;
+  return first == points.end() ? 0.0 : *first->elevation;
 }
 
-/// The kept points of a track, by their place in it: the track's points are not copied.
-class KeptPoints {
+/// A track's points, fed one at a time in order: drops those that lie where the point before them lay, keeps those
+/// of the options' stretch (metres along the track from its first point) and places them on the plane tangent at
+/// the first one kept, each with its elevation (its own, else the one before it, else the first recorded). Holds
+/// no point but the last: a track of any length is walked in little memory.
+class RouteWalk {
  public:
-  explicit KeptPoints(const std::vector<GpxPoint>& all) : all_(&all) {}
-  void keep(std::size_t i) { index_.push_back(static_cast<std::uint32_t>(i)); }
-  void keep(const KeptPoints& other, std::size_t k) { index_.push_back(other.index_[k]); }
-  const GpxPoint& operator[](std::size_t k) const { return (*all_)[index_[k]]; }
-  std::size_t size() const { return index_.size(); }
-  bool empty() const { return index_.empty(); }
-  const GpxPoint& front() const { return (*this)[0]; }
-  const GpxPoint& back() const { return (*this)[size() - 1]; }
-  const std::vector<GpxPoint>& all() const { return *all_; }
+  RouteWalk(const GpxPoint& first, double firstElevation, const RouteOptions& options)
+      : options_(options),
+        trackPlane_(first),
+        from_(options.fromKm.value_or(0.0) * 1000.0),
+        to_(options.toKm ? *options.toKm * 1000.0 : std::numeric_limits<double>::infinity()),
+        height_(firstElevation) {}
+
+  /// True when `p` is kept: its place goes to `position`, its distance along the kept points to `along`.
+  bool offer(const GpxPoint& p, glm::dvec3& position, double& along) {
+    if (p.elevation) height_ = *p.elevation;
+    const glm::dvec3 at = trackPlane_.place(p, height_);
+    if (distinct_ > 0 && glm::distance(at, previous_) < kSamePlace) {
+      ++repeats;
+      return false;
+    }
+    alongTrack_ = distinct_ == 0 ? 0.0 : alongTrack_ + glm::distance(at, previous_);
+    previous_ = at;
+    ++distinct_;
+    if (alongTrack_ < from_ || alongTrack_ > to_) return false;
+    if (!plane_) plane_.emplace(p);
+    position = plane_->place(p, height_);
+    length = kept == 0 ? 0.0 : length + glm::distance(lastKept_, position);
+    lastKept_ = position;
+    lowest = kept == 0 ? height_ : std::min(lowest, height_);
+    highest = kept == 0 ? height_ : std::max(highest, height_);
+    keepTime(p);
+    ++kept;
+    along = length;
+    return true;
+  }
+
+  /// Refuses a track whose points all lie in one place and a stretch that holds fewer than two points.
+  void check(std::size_t trackPoints) const {
+    if (distinct_ < 2)
+      throw GpxError("all " + std::to_string(trackPoints) + " track points lie in one place: no route");
+    if (!options_.fromKm && !options_.toKm) return;
+    const double to = options_.toKm ? to_ : alongTrack_;
+    if (!(from_ >= 0.0) || !(to > from_))
+      throw GpxError("the stretch must start at 0 km or later and end after it starts");
+    if (kept < 2)
+      throw GpxError("the stretch from " + std::to_string(from_ / 1000.0) + " km to " + std::to_string(to / 1000.0) +
+                     " km holds fewer than two points of a track " + std::to_string(alongTrack_ / 1000.0) +
+                     " km long");
+  }
+
+  /// Whether every kept point has a time, none before the one before it, and the last after the first.
+  bool timed() const { return kept > 0 && timesInOrder_ && lastTime_ > firstTime_; }
+
+  std::size_t repeats = 0;
+  std::size_t kept = 0;
+  double length = 0.0;
+  double lowest = 0.0;
+  double highest = 0.0;
 
  private:
-  const std::vector<GpxPoint>* all_;
-  std::vector<std::uint32_t> index_;
-};
-
-struct Kept {
-  KeptPoints points;
-  std::vector<double> elevations;
-  std::vector<double> along;  // metres from the first kept point
-};
-
-Kept dropRepeats(const std::vector<GpxPoint>& points, std::size_t& repeats) {
-  const std::vector<double> heights = elevationsOf(points);
-  const Plane plane(points.front());
-  Kept kept{KeptPoints(points), {}, {}};
-  glm::dvec3 previous{};
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const glm::dvec3 at = plane.place(points[i], heights[i]);
-    if (!kept.points.empty() && glm::distance(at, previous) < kSamePlace) {
-      ++repeats;
-      continue;
+  void keepTime(const GpxPoint& p) {
+    if (!p.time) {
+      timesInOrder_ = false;
+      return;
     }
-    kept.along.push_back(kept.points.empty() ? 0.0 : kept.along.back() + glm::distance(at, previous));
-    kept.points.keep(i);
-    kept.elevations.push_back(heights[i]);
-    previous = at;
+    if (kept == 0) firstTime_ = *p.time;
+    if (kept > 0 && *p.time < lastTime_) timesInOrder_ = false;
+    lastTime_ = *p.time;
   }
-  return kept;
-}
 
-void cut(Kept& kept, const RouteOptions& options) {
-  if (!options.fromKm && !options.toKm) return;
-  const double total = kept.along.back();
-  const double from = options.fromKm.value_or(0.0) * 1000.0;
-  const double to = options.toKm ? *options.toKm * 1000.0 : total;
-  if (!(from >= 0.0) || !(to > from))
-    throw GpxError("the stretch must start at 0 km or later and end after it starts");
-  Kept part{KeptPoints(kept.points.all()), {}, {}};
-  for (std::size_t i = 0; i < kept.points.size(); ++i) {
-    if (kept.along[i] < from || kept.along[i] > to) continue;
-    part.points.keep(kept.points, i);
-    part.elevations.push_back(kept.elevations[i]);
-    part.along.push_back(kept.along[i]);
-  }
-  if (part.points.size() < 2)
-    throw GpxError("the stretch from " + std::to_string(from / 1000.0) + " km to " + std::to_string(to / 1000.0) +
-                   " km holds fewer than two points of a track " + std::to_string(total / 1000.0) + " km long");
-  kept = std::move(part);
-}
+  const RouteOptions& options_;
+  const Plane trackPlane_;
+  std::optional<Plane> plane_;
+  double from_;
+  double to_;
+  double height_;
+  std::size_t distinct_ = 0;
+  double alongTrack_ = 0.0;
+  glm::dvec3 previous_{};
+  glm::dvec3 lastKept_{};
+  bool timesInOrder_ = true;
+  double firstTime_ = 0.0;
+  double lastTime_ = 0.0;
+};
 
-bool usableTimes(const KeptPoints& points) {
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    if (!points[i].time) return false;
-    if (i > 0 && *points[i].time < *points[i - 1].time) return false;
-  }
-  return *points.back().time > *points.front().time;
-}
+/// Each kept point's speed from the track's times: the distance ridden within the window around its time over the
+/// time that took (at least the neighbours, so a point with no other within the window still has a speed). Fed the
+/// points in order, it gives each speed as soon as the window after it is known, holding only the points within
+/// the window.
+class SpeedWindow {
+ public:
+  explicit SpeedWindow(std::function<void(double)> speed) : speed_(std::move(speed)) {}
 
-// Each point's speed: the distance ridden within the window around its time over the time that took.
-std::vector<double> speedsFromTimes(const KeptPoints& points, const std::vector<double>& along) {
-  std::vector<double> speeds(points.size(), 0.0);
-  std::size_t low = 0;
-  std::size_t high = 0;
-  double last = 0.0;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const double t = *points[i].time;
-    while (*points[low].time < t - GpxRoute::kSpeedWindow) ++low;
-    if (high < i) high = i;
-    while (high + 1 < points.size() && *points[high + 1].time <= t + GpxRoute::kSpeedWindow) ++high;
-    // At least the neighbours, so a point with no other within the window still has a speed.
-    const std::size_t a = std::min(low, i > 0 ? i - 1 : 0);
-    const std::size_t b = std::max(high, std::min(i + 1, points.size() - 1));
-    const double seconds = *points[b].time - *points[a].time;
-    if (seconds > 0.0) last = (along[b] - along[a]) / seconds;
-    speeds[i] = last;
+  void add(double time, double along) {
+    points_.push_back({time, along});
+    ++count_;
+    give(false);
   }
-  return speeds;
-}
+  void finish() { give(true); }
+
+ private:
+  struct Timed {
+    double time;
+    double along;
+  };
+  const Timed& at(std::size_t i) const { return points_[i - first_]; }
+
+  // Point next_'s window is known once a point past its end has come (and its neighbour after it), or at the end.
+  void give(bool ended) {
+    while (next_ < count_) {
+      const double t = at(next_).time;
+      if (!ended && !(next_ + 1 < count_ && at(count_ - 1).time > t + GpxRoute::kSpeedWindow)) return;
+      while (at(low_).time < t - GpxRoute::kSpeedWindow) ++low_;
+      if (high_ < next_) high_ = next_;
+      while (high_ + 1 < count_ && at(high_ + 1).time <= t + GpxRoute::kSpeedWindow) ++high_;
+      const std::size_t a = std::min(low_, next_ > 0 ? next_ - 1 : 0);
+      const std::size_t b = std::max(high_, std::min(next_ + 1, count_ - 1));
+      const double seconds = at(b).time - at(a).time;
+      if (seconds > 0.0) last_ = (at(b).along - at(a).along) / seconds;
+      speed_(last_);
+      ++next_;
+      // The next point's window starts no earlier than this one's, nor before this point.
+      for (const std::size_t keep = std::min(low_, next_ - 1); first_ < keep; ++first_) points_.pop_front();
+    }
+  }
+
+  std::function<void(double)> speed_;
+  std::deque<Timed> points_;
+  std::size_t first_ = 0;  // index of points_.front()
+  std::size_t count_ = 0;
+  std::size_t next_ = 0;
+  std::size_t low_ = 0;
+  std::size_t high_ = 0;
+  double last_ = 0.0;
+};
 
 std::string fixed(double value) {
   if (std::abs(value) < 0.005) value = 0.0;  // no "-0.00"
@@ -500,82 +553,206 @@ std::optional<double> GpxRoute::parseTime(std::string_view s) {
   return seconds - sign * (zoneHours * 3600.0 + zoneMinutes * 60.0);
 }
 
+namespace {
+
+/// A GPX file open for one reading: refused unless it is a regular file within the size cap, opened without waiting
+/// (a FIFO would block the open), closed with the object.
+class GpxFile {
+ public:
+  explicit GpxFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
+    if (fd_ < 0) throw GpxError("cannot read " + path + ": " + std::strerror(errno));
+    struct stat about {};
+    const bool regular = ::fstat(fd_, &about) == 0 && S_ISREG(about.st_mode);
+    if (!regular) fail("cannot read " + path + ": not a file");
+    if (static_cast<std::uintmax_t>(about.st_size) > GpxRoute::kMaxFileBytes)
+      fail(path + " is too large for a GPX track");
+    reader_.reset(xmlReaderForFd(fd_, "track.gpx", nullptr, kReaderOptions));
+    if (!reader_) fail("cannot read " + path);
+  }
+  ~GpxFile() {
+    reader_.reset();
+    ::close(fd_);
+  }
+  GpxFile(const GpxFile&) = delete;
+  GpxFile& operator=(const GpxFile&) = delete;
+
+  GpxScan read(PointSink sink) { return GpxStream(reader_.get(), std::move(sink)).read(); }
+
+ private:
+  [[noreturn]] void fail(const std::string& why) {
+    ::close(fd_);
+    throw GpxError(why);
+  }
+
+  int fd_;
+  Reader reader_;
+};
+
+/// The points of the list a document's route is made of, taken from what a reading collected.
+GpxTrack trackOf(const GpxScan& scan, std::vector<GpxPoint>& trk, std::vector<GpxPoint>& rte) {
+  GpxTrack track;
+  track.points = std::move(scan.fromRoutes ? rte : trk);
+  track.name = scan.name;
+  return track;
+}
+
+PointSink collectInto(std::vector<GpxPoint>& trk, std::vector<GpxPoint>& rte) {
+  return [&trk, &rte](bool route, const GpxPoint& p) { (route ? rte : trk).push_back(p); };
+}
+
+void checkTrack(std::size_t points, const RouteOptions& options) {
+  if (points == 0) throw GpxError("the file has no track points");
+  if (points == 1) throw GpxError("the track has only one point: a route needs two");
+  if (!(options.steadySpeed > 0.0) || !std::isfinite(options.steadySpeed))
+    throw GpxError("the steady speed must be above 0 metres per second");
+}
+
+/// A table line written piece by piece: the identifier, note and type, the positions, then the speeds.
+class RowWriter {
+ public:
+  RowWriter(std::ostream& out, int id, const std::string& note) : out_(out) {
+    out_ << id << ',' << cleanNote(note) << ",Video,";
+  }
+  void position(const glm::dvec3& p) {
+    if (positions_++ > 0) out_ << '^';
+    out_ << fixed(p.x) << '*' << fixed(p.y) << '*' << fixed(p.z);
+  }
+  void speed(double v) { out_ << (speeds_++ > 0 ? '^' : ',') << fixed(v); }
+  void end() {
+    if (speeds_ == 0) out_ << ',';
+    out_ << "\r\n";
+  }
+
+ private:
+  std::ostream& out_;
+  std::size_t positions_ = 0;
+  std::size_t speeds_ = 0;
+};
+
+}  // namespace
+
 GpxTrack GpxRoute::parse(std::string_view bytes) {
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw GpxError("the file is too large to be a GPX track");
   Reader reader(xmlReaderForMemory(bytes.data(), static_cast<int>(bytes.size()), "track.gpx", nullptr,
                                    kReaderOptions));
   if (!reader) throw GpxError("the file is not XML");
-  return GpxStream(reader.get()).read();
+  std::vector<GpxPoint> trk;
+  std::vector<GpxPoint> rte;
+  const GpxScan scan = GpxStream(reader.get(), collectInto(trk, rte)).read();
+  return trackOf(scan, trk, rte);
 }
 
 GpxTrack GpxRoute::parseFile(const std::string& path) {
-  // Opened without waiting and refused unless it is a regular file: a FIFO or a device is not read.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw GpxError("cannot read " + path + ": " + std::strerror(errno));
-  struct stat about {};
-  const bool regular = ::fstat(fd, &about) == 0 && S_ISREG(about.st_mode);
-  if (!regular || static_cast<std::uintmax_t>(about.st_size) > kMaxFileBytes) {
-    ::close(fd);
-    throw GpxError(!regular ? "cannot read " + path + ": not a file" : path + " is too large for a GPX track");
-  }
-  Reader reader(xmlReaderForFd(fd, "track.gpx", nullptr, kReaderOptions));
-  if (!reader) {
-    ::close(fd);
-    throw GpxError("cannot read " + path);
-  }
-  try {
-    GpxTrack track = GpxStream(reader.get()).read();
-    reader.reset();
-    ::close(fd);
-    return track;
-  } catch (...) {
-    reader.reset();
-    ::close(fd);
-    throw;
-  }
+  std::vector<GpxPoint> trk;
+  std::vector<GpxPoint> rte;
+  const GpxScan scan = GpxFile(path).read(collectInto(trk, rte));
+  return trackOf(scan, trk, rte);
 }
 
 RouteRow GpxRoute::route(const GpxTrack& track, const RouteOptions& options) {
-  if (track.points.empty()) throw GpxError("the file has no track points");
-  if (track.points.size() == 1) throw GpxError("the track has only one point: a route needs two");
-  if (!(options.steadySpeed > 0.0) || !std::isfinite(options.steadySpeed))
-    throw GpxError("the steady speed must be above 0 metres per second");
+  checkTrack(track.points.size(), options);
+  RouteWalk walk(track.points.front(), firstElevation(track.points), options);
   RouteRow row;
-  Kept kept = dropRepeats(track.points, row.repeats);
-  if (kept.points.size() < 2)
-    throw GpxError("all " + std::to_string(track.points.size()) + " track points lie in one place: no route");
-  cut(kept, options);
-
-  const Plane plane(kept.points.front());
-  row.positions.reserve(kept.points.size());
-  for (std::size_t i = 0; i < kept.points.size(); ++i)
-    row.positions.push_back(plane.place(kept.points[i], kept.elevations[i]));
-  std::vector<double> along{0.0};
-  for (std::size_t i = 1; i < row.positions.size(); ++i)
-    along.push_back(along.back() + glm::distance(row.positions[i - 1], row.positions[i]));
-  row.length = along.back();
-  const auto [low, high] = std::minmax_element(kept.elevations.begin(), kept.elevations.end());
-  row.lowest = *low;
-  row.highest = *high;
-  row.timed = usableTimes(kept.points);
-  row.speeds = row.timed ? speedsFromTimes(kept.points, along)
-                         : std::vector<double>(kept.points.size(), options.steadySpeed);
+  std::vector<double> along;
+  std::vector<double> times;
+  glm::dvec3 position{};
+  double at = 0.0;
+  for (const GpxPoint& p : track.points) {
+    if (!walk.offer(p, position, at)) continue;
+    row.positions.push_back(position);
+    along.push_back(at);
+    times.push_back(p.time.value_or(0.0));
+  }
+  walk.check(track.points.size());
+  row.repeats = walk.repeats;
+  row.length = walk.length;
+  row.lowest = walk.lowest;
+  row.highest = walk.highest;
+  row.timed = walk.timed();
+  if (!row.timed) {
+    row.speeds.assign(row.positions.size(), options.steadySpeed);
+    return row;
+  }
+  SpeedWindow window([&row](double v) { row.speeds.push_back(v); });
+  for (std::size_t i = 0; i < times.size(); ++i) window.add(times[i], along[i]);
+  window.finish();
   return row;
 }
 
 std::string GpxRoute::rowText(int id, const std::string& note, const RouteRow& row) {
-  std::string line = std::to_string(id) + "," + cleanNote(note) + ",Video,";
-  // About what a point takes ("-1234.56*78.90*-1234.56^" and "12.34^"): one allocation, not a doubling series.
-  line.reserve(line.size() + row.positions.size() * 32 + 2);
-  for (std::size_t i = 0; i < row.positions.size(); ++i) {
-    if (i > 0) line += '^';
-    const glm::dvec3& p = row.positions[i];
-    line += fixed(p.x) + "*" + fixed(p.y) + "*" + fixed(p.z);
+  std::ostringstream line;
+  RowWriter writer(line, id, note);
+  for (const glm::dvec3& p : row.positions) writer.position(p);
+  for (double v : row.speeds) writer.speed(v);
+  writer.end();
+  return line.str();
+}
+
+// Three readings of the file: what it holds (and every refusal of its content), the positions, the speeds. Only
+// the last point and the points within a speed window are held at any time.
+RouteSummary GpxRoute::writeRowOfFile(const std::string& path, int id, const std::string& note,
+                                      const std::string& fallbackNote, const RouteOptions& options, std::ostream& out,
+                                      std::vector<glm::vec3>* profile) {
+  std::optional<GpxPoint> first[2];
+  std::optional<double> elevation[2];
+  const GpxScan scan = GpxFile(path).read([&](bool route, const GpxPoint& p) {
+    if (!first[route]) first[route] = p;
+    if (!elevation[route] && p.elevation) elevation[route] = p.elevation;
+  });
+  const bool fromRoutes = scan.fromRoutes;
+  const std::size_t points = fromRoutes ? scan.routePoints : scan.trackPoints;
+  checkTrack(points, options);
+  const GpxPoint& start = *first[fromRoutes];
+  const double height = elevation[fromRoutes].value_or(0.0);
+
+  RouteSummary summary;
+  summary.name = scan.name;
+  RowWriter row(out, id, !note.empty() ? note : !scan.name.empty() ? scan.name : fallbackNote);
+  RouteWalk walk(start, height, options);
+  glm::dvec3 position{};
+  double at = 0.0;
+  GpxFile(path).read([&](bool route, const GpxPoint& p) {
+    if (route != fromRoutes || !walk.offer(p, position, at)) return;
+    row.position(position);
+    if (profile) profile->emplace_back(position);
+  });
+  walk.check(points);
+  summary.points = walk.kept;
+  summary.repeats = walk.repeats;
+  summary.length = walk.length;
+  summary.lowest = walk.lowest;
+  summary.highest = walk.highest;
+  summary.timed = walk.timed();
+
+  std::size_t given = 0;
+  double previousAlong = 0.0;
+  double previousSpeed = 0.0;
+  std::deque<double> waiting;  // the distances of the points whose speed is still to come
+  const auto speed = [&](double v) {
+    row.speed(v);
+    const double along = waiting.front();
+    waiting.pop_front();
+    if (given == 0) summary.firstSpeed = v;
+    if (given > 0 && previousSpeed > 0.0) summary.filmedSeconds += (along - previousAlong) / previousSpeed;
+    previousAlong = along;
+    previousSpeed = v;
+    ++given;
+  };
+  if (!summary.timed) {
+    for (; given < walk.kept; ++given) row.speed(options.steadySpeed);
+    summary.firstSpeed = options.steadySpeed;
+    summary.filmedSeconds = walk.length / options.steadySpeed;
+  } else {
+    RouteWalk again(start, height, options);
+    SpeedWindow window(speed);
+    GpxFile(path).read([&](bool route, const GpxPoint& p) {
+      if (route != fromRoutes || !again.offer(p, position, at)) return;
+      waiting.push_back(at);
+      window.add(*p.time, at);
+    });
+    window.finish();
   }
-  line += ',';
-  for (std::size_t i = 0; i < row.speeds.size(); ++i) {
-    if (i > 0) line += '^';
-    line += fixed(row.speeds[i]);
-  }
-  return line + "\r\n";
+  if (given != walk.kept) throw GpxError(path + " changed while it was read");
+  row.end();
+  return summary;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,19 @@ struct RouteRow {
   std::size_t repeats = 0;            ///< points dropped because they lay where the point before them lay
 };
 
+/// What a route written straight from a file is, for a summary.
+struct RouteSummary {
+  std::string name;            ///< the track's name; may be empty
+  std::size_t points = 0;      ///< positions in the row
+  double length = 0.0;         ///< metres
+  double lowest = 0.0;         ///< metres
+  double highest = 0.0;        ///< metres
+  bool timed = false;          ///< the speeds come from the track's times
+  double firstSpeed = 0.0;     ///< metres per second
+  std::size_t repeats = 0;     ///< points dropped because they lay where the point before them lay
+  double filmedSeconds = 0.0;  ///< the route ridden at its speeds
+};
+
 struct RouteOptions {
   /// Metres per second at every point of a track without (usable) times.
   double steadySpeed = 8.0;
@@ -75,6 +89,15 @@ class GpxRoute {
   /// The table line of `row` with identifier `id` and note `note` (commas and line breaks become spaces), type
   /// "Video", ending in "\r\n" as the table's lines do. Throws GpxError for a value the table cannot hold.
   static std::string rowText(int id, const std::string& note, const RouteRow& row);
+
+  /// Writes to `out` the table line rowText(id, note, route(parseFile(path), options)) would make, reading the file
+  /// three times instead of holding its points: the memory it takes does not grow with the track. An empty `note`
+  /// takes the track's name, else `fallbackNote`. `profile`, when given, receives the row's positions (for a slope
+  /// graph). Throws GpxError as those do (and for a file that changes between its readings); what it wrote to
+  /// `out` before a refusal is to be thrown away.
+  static RouteSummary writeRowOfFile(const std::string& path, int id, const std::string& note,
+                                     const std::string& fallbackNote, const RouteOptions& options, std::ostream& out,
+                                     std::vector<glm::vec3>* profile);
 
   /// An ISO 8601 date and time ("2023-02-25T10:12:03.5Z", "…+01:00"; no zone means UTC) as seconds since the epoch.
   static std::optional<double> parseTime(std::string_view text);
