@@ -163,9 +163,16 @@ void VideoDecoder::run(std::string path, std::shared_ptr<Opening> opening) {
 }
 
 // The frames shown at `seconds`, `seconds` + step, ...: those already queued stay, the others are made in order.
+void VideoDecoder::keyFramesOnly() {
+  keyFramesOnly_ = true;
+  wake_.notify_one();
+}
+
 void VideoDecoder::serve(double seconds, double step, std::uint64_t sequence) {
+  const bool keysOnly = keyFramesOnly_;
   std::vector<double> targets{seconds};
-  for (int k = 1; step > 0.0 && k < kAhead; ++k) targets.push_back(seconds + step * k);
+  // Key frames only: one frame at a time, since each is a seek of its own.
+  for (int k = 1; !keysOnly && step > 0.0 && k < kAhead; ++k) targets.push_back(seconds + step * k);
   {
     std::lock_guard lock(mutex_);
     for (auto it = ready_.begin(); it != ready_.end();) {
@@ -185,7 +192,7 @@ void VideoDecoder::serve(double seconds, double step, std::uint64_t sequence) {
       if (std::any_of(ready_.begin(), ready_.end(), [&](const Ready& r) { return r.covers(t); })) continue;
     }
     Ready frame{0.0, 0.0, spareBuffer()};
-    if (!produce(t, frame)) return;
+    if (!(keysOnly ? produceKeyFrame(t, frame) : produce(t, frame))) return;
     {
       std::lock_guard lock(mutex_);
       ready_.push_back(std::move(frame));
@@ -233,6 +240,26 @@ bool VideoDecoder::produce(double t, Ready& frame) {
     return false;
   }
   ++converted_;
+  return true;
+}
+
+bool VideoDecoder::produceKeyFrame(double t, Ready& frame) {
+  std::string error;
+  // A seek lands on the key frame at or before t and decodes that one frame.
+  if (!seekTo(t, &error)) {
+    fail(error);
+    return false;
+  }
+  const double shown = place_.latest;
+  frame.start = std::min(startOf(shown), t);
+  frame.end = std::max(t, shown) + kKeyFrameHold;
+  if (!file_->convert(false, frame.rgba)) {
+    fail("cannot convert a frame of the film to RGBA");
+    return false;
+  }
+  ++converted_;
+  // The next request decodes its own way from a new seek.
+  place_.positioned = false;
   return true;
 }
 

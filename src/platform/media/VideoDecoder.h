@@ -62,6 +62,13 @@ class VideoDecoder {
   /// Waits until the frame shown at `seconds` is ready to take (asked for with `request` first) or a read has
   /// failed, at most `limit` of wall time; false when neither happened in time.
   bool waitFrame(double seconds, std::chrono::milliseconds limit) const;
+  /// From now on the worker makes only key frames: the key frame at or before each time asked for, held for
+  /// kKeyFrameHold of film time, instead of every frame on the way there. For a film that plays faster than the
+  /// worker decodes it (a large film at a high rate on a slow machine): the picture keeps up, in steps.
+  void keyFramesOnly();
+  bool makesKeyFramesOnly() const { return keyFramesOnly_.load(); }
+  static constexpr double kKeyFrameHold = 0.25;
+
   /// Tells the worker to give up what it is doing (an open that waits on the file, a frame) and take no more
   /// requests; returns at once.
   void abandon();
@@ -99,6 +106,8 @@ class VideoDecoder {
   void serve(double seconds, double step, std::uint64_t sequence);
   /// Decodes up to the frame shown at `t` and converts it; false (and the state Failed) on a failure.
   bool produce(double t, Ready& frame);
+  /// The key frame at or before `t`, converted; false (and the state Failed) on a failure.
+  bool produceKeyFrame(double t, Ready& frame);
   bool moveTo(double t, std::string* error);
   bool seekTo(double t, std::string* error);
   bool advance(std::string* error);
@@ -120,6 +129,7 @@ class VideoDecoder {
   std::vector<std::vector<std::uint8_t>> spare_;
   std::atomic<long> decoded_{0};
   std::atomic<long> converted_{0};
+  std::atomic<bool> keyFramesOnly_{false};
 
   // Worker thread only.
   std::unique_ptr<VideoFile> file_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/media/VideoDecoder.h"
@@ -106,6 +107,19 @@ void VideoPlayer::setPlaybackSpeed(float speed) { speed_ = std::isfinite(speed) 
 
 long VideoPlayer::framesDecoded() const { return decoder_ ? decoder_->framesDecoded() : 0; }
 
+bool VideoPlayer::keyFramesOnly() const { return decoder_ && decoder_->makesKeyFramesOnly(); }
+
+void VideoPlayer::noteMiss() {
+  if (frameShown_ || !playing_ || !(speed_ > 1.0f)) {
+    missedReads_ = 0;
+    return;
+  }
+  if (++missedReads_ < kBehindReads || decoder_->makesKeyFramesOnly()) return;
+  decoder_->keyFramesOnly();
+  Log::warning("the film's decoder cannot keep up at " + std::to_string(speed_) +
+               " times the film's speed: key frames only from now on (" + url.substr(0, 120) + ")");
+}
+
 void VideoPlayer::update() {
   if (playing_ && prepared_) {
     time_ = std::min(time_ + Time::deltaTime() * speed_, info_.length);
@@ -161,6 +175,7 @@ void VideoPlayer::writeFrame(Texture& pixels) {
     decoder_->request(time_, step);
     if (decoder_->waitFrame(time_, kWorkerWait)) frameShown_ = decoder_->take(time_, pixels);
   }
+  noteMiss();
   // At a crawl the frames come slower than the reads: the next one is asked for too, for a viewer that blends.
   double start = 0.0;
   double end = 0.0;

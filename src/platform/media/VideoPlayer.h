@@ -107,6 +107,12 @@ class VideoPlayer : public Component {
   /// a film at a crawl moves instead of stepping.
   static constexpr float kBlendBelow = 0.5f;
 
+  /// In wall time, reads that in a row find no frame for their time while the film plays faster than its own
+  /// speed, after which the worker makes key frames only (logged once): the decoder cannot keep up.
+  static constexpr int kBehindReads = 30;
+  /// Whether the worker makes key frames only for this film.
+  bool keyFramesOnly() const;
+
   /// Whether the last read of the target texture found the frame for the time it was read at. Main thread only.
   bool frameShown() const { return frameShown_; }
   /// Frames the worker decoded so far for this film; 0 when nothing read the target texture.
@@ -125,6 +131,8 @@ class VideoPlayer : public Component {
   /// The target texture's writer: brings in the frame for the current time if the worker has it, and asks for it
   /// and the next ones.
   void writeFrame(Texture& pixels);
+  /// Counts the reads that found no frame at a high rate; past kBehindReads the worker makes key frames only.
+  void noteMiss();
   /// The target texture's next writer: below kBlendBelow, the frame after the one shown and how far the current
   /// time lies between the two.
   bool writeNext(Texture& next, float& fraction);
@@ -138,6 +146,7 @@ class VideoPlayer : public Component {
   bool playWhenPrepared_ = false;
   bool seekPending_ = false;
   bool frameShown_ = false;
+  int missedReads_ = 0;
   std::string pendingError_;
   double time_ = 0.0;
   float speed_ = 1.0f;
