@@ -25,7 +25,7 @@ class RenderTexture {
   int height() const { return pixels_->height; }
 
   /// The pixels, first brought up to date by the writer (a video player hands over the frame for its current
-  /// time when it has it, and never waits for one). The pointer stays the same for the texture's whole life; what
+  /// time when it has it; it waits for one only on a clock that waits for its workers, Engine::waitsForWorkers). The pointer stays the same for the texture's whole life; what
   /// it points to changes with later reads. Main thread only.
   std::shared_ptr<const Texture> read();
   /// The same pixels without bringing them up to date: what a raw image that shows this texture holds.

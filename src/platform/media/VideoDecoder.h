@@ -1,5 +1,6 @@
 // The worker behind a video player: opens the film off the main thread, then decodes the frames the player asks for,
-// and the few it will ask for next, into a small queue of RGBA frames that the main thread takes without waiting.
+// and the few it will ask for next, into a small queue of RGBA frames that the main thread takes without waiting
+// (or, on a clock that waits for its workers, waits for with waitOpened and waitFrame).
 #pragma once
 
 #include <atomic>
