@@ -96,6 +96,10 @@ double coordinate(const xmlNode* element, const std::string& place, const char* 
   return *value;
 }
 
+// Some of the library's complaints (a byte its encoding does not have) skip the reader's handler and go to the
+// thread's generic one: they are the same failure the reader reports, and are not printed.
+void ignoreGenericError(void*, const char*, ...) {}
+
 void noteError(void* first, xmlErrorPtr error) {
   auto* message = static_cast<std::string*>(first);
   if (!message->empty() || !error || !error->message) return;
@@ -118,6 +122,7 @@ using PointSink = std::function<void(bool route, const GpxPoint& point)>;
 class GpxStream {
  public:
   GpxStream(xmlTextReaderPtr reader, PointSink sink) : reader_(reader), sink_(std::move(sink)) {
+    xmlSetGenericErrorFunc(nullptr, ignoreGenericError);
     xmlTextReaderSetStructuredErrorHandler(reader_, noteError, &parseError_);
   }
 
