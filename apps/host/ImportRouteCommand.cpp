@@ -1,5 +1,6 @@
 #include "ImportRouteCommand.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,10 +26,19 @@ std::string firstCell(const std::string& line) {
   return cell.substr(first, cell.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-/// A file that is removed with the object unless it was kept.
+/// A file that is removed with the object (unless it was moved away meanwhile).
 class Scratch {
  public:
   explicit Scratch(std::string path) : path_(std::move(path)) {}
+  /// A new file of a name of its own starting with `prefix`, made by this process alone (never one that someone
+  /// put there before, nor a link to elsewhere).
+  static std::string fresh(const std::string& prefix) {
+    std::string name = prefix + "XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) throw GpxError("cannot write a file beside " + prefix);
+    ::close(fd);
+    return name;
+  }
   ~Scratch() {
     std::error_code ignored;
     if (!path_.empty()) std::filesystem::remove(path_, ignored);
@@ -119,7 +129,7 @@ int runImportRoute(const ImportRouteOptions& o) {
     // and a refused one writes nothing.
     const std::string place = o.into.empty() ? std::filesystem::temp_directory_path().string() + "/ridescene-route"
                                              : o.into;
-    const Scratch rowFile(place + ".row-" + std::to_string(::getpid()));
+    const Scratch rowFile(Scratch::fresh(place + ".row-"));
     std::vector<glm::vec3> profile;
     RouteSummary row;
     {
