@@ -2,7 +2,8 @@
 // - a 1280 × 720 snapshot (goal: at most 50 ms);
 // - the live window's frame, module frame included (goal: 60 frames a second; needs a display, e.g. under
 //   `xvfb-run -s "-screen 0 1920x1080x24"`);
-// - the module's own frame, alone and with the viewer drawing every frame (goal: the same).
+// - the module's own frame, alone and with the viewer drawing every frame (goal: the same);
+// - blending two 1280 × 720 film frames for a film at a crawl (goal: at most 2 ms).
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -17,6 +18,7 @@
 #include "activities/ride/playCtrl.h"
 #include "bridge/ConfigP.h"
 #include "module/Module.h"
+#include "render/FrameBlend.h"
 #include "platform/core/SceneManager.h"
 #include "render/LiveWindow.h"
 #include "render/OffscreenView.h"
@@ -131,6 +133,23 @@ void BM_LiveWindowFrame(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LiveWindowFrame)->Arg(1280)->Arg(960)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FrameBlend(benchmark::State& state) {
+  rs::Texture a(1280, 720);
+  rs::Texture b(1280, 720);
+  for (std::size_t i = 0; i < a.rgba.size(); ++i) {
+    a.rgba[i] = static_cast<std::uint8_t>(i * 7);
+    b.rgba[i] = static_cast<std::uint8_t>(i * 13 + 5);
+  }
+  rs::Texture out;
+  float fraction = 0.0f;
+  for (auto _ : state) {
+    fraction = fraction >= 1.0f ? 0.0f : fraction + 0.05f;
+    rs::render::blendFrames(a, b, fraction, out);
+    benchmark::DoNotOptimize(out.rgba.data());
+  }
+}
+BENCHMARK(BM_FrameBlend)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,14 +1,22 @@
 // The video ride on the whole shipped race route (row 2 of Data/Vector3Data, 208 km): the point at a distance, a
-// frame without decoding, an hour headless, the slope graph's redraw, and decoding a 1280 × 720 H.264 film at
-// playback rates 1 and 10.
-// Goals: GetPointByLen at most 100 ns a call; a frame at most 5 µs; the hour at least 2,000 times faster than real
-// time (at most 1.8 s); the redraw at most 1 ms; decoding reported as film frames decoded per second against the
-// film's frame rate times the playback rate.
+// frame without decoding, a frame with the film steered to the road, an hour headless (in the module, and as a
+// whole ridescene-host process), the slope graph's redraw, decoding 1280 × 720 and 1920 × 1080 H.264 films at
+// playback rates 1 and 10, and the peak memory of importing a 78 MB GPX track.
+// Goals: GetPointByLen at most 100 ns a call; a frame at most 5 µs, with steering at most 2 µs; the hour at least
+// 2,000 times faster than real time in the module and 10,000 times as a whole process; the redraw at most 1 ms;
+// decoding reported as film frames decoded per second against the film's frame rate times the playback rate; the
+// GPX import at most 64 MiB of peak resident memory.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -97,8 +105,9 @@ std::string reading(int s, double& distance) {
   return text;
 }
 
-/// A module riding the whole route with a film longer than it, begun; the film is never looked at.
-std::unique_ptr<Module> beginRide() {
+/// A module riding the whole route with a film longer than it (or the film at `filmPath`), begun; the film is never
+/// looked at.
+std::unique_ptr<Module> beginRide(const std::string& filmPath = {}) {
   ModuleSettings settings;
   settings.dataDir = (scratch() / "data").string();
   settings.resourceDir = RIDESCENE_SOURCE_ROOT "/data";
@@ -107,7 +116,9 @@ std::unique_ptr<Module> beginRide() {
   auto module = std::make_unique<Module>(settings);
   module->runUntil(0.1);
   ConfigP::localVideo =
-      film("whole-route.mp4", "-f lavfi -i testsrc=size=32x18:rate=1 -t 27000 -c:v libx264 -preset ultrafast");
+      !filmPath.empty()
+          ? filmPath
+          : film("whole-route.mp4", "-f lavfi -i testsrc=size=32x18:rate=1 -t 27000 -c:v libx264 -preset ultrafast");
   ConfigP::ARSceneType = std::to_string(kWholeRoute);
   ConfigP::loadSceneName = "ARScene";
   rs::SceneManager::loadScene("ARScene");
@@ -138,6 +149,111 @@ void BM_VideoRideFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_VideoRideFrame)->Unit(benchmark::kMicrosecond);
 
+void BM_VideoRideFrameSteered(benchmark::State& state) {
+  // A film as long as the route takes at its filmed speeds, so that it is steered to the road.
+  double seconds = 0.0;
+  {
+    std::unique_ptr<Module> probe = beginRide();
+    seconds = ArInit::Instance->routeTime();
+  }
+  std::unique_ptr<Module> module = beginRide(film(
+      "route-length.mp4",
+      "-f lavfi -i testsrc=size=32x18:rate=1 -t " + std::to_string(seconds) + " -c:v libx264 -preset ultrafast"));
+  double distance = 0.0;
+  int frame = 0;
+  for (auto _ : state) rideFrame(*module, ++frame, distance);
+  const ArInit& driver = *ArInit::Instance;
+  state.counters["locked"] = driver.filmLocked() ? 1.0 : 0.0;
+  state.counters["drift"] = driver.drift();
+  state.counters["routeSeconds"] = driver.routeTime();
+}
+BENCHMARK(BM_VideoRideFrameSteered)->Unit(benchmark::kMicrosecond);
+
+struct ProcessRun {
+  double seconds = 0.0;
+  double peakMiB = 0.0;
+  int status = -1;
+};
+
+/// Runs ridescene-host with `arguments` as a process of its own, its output thrown away: its wall time, its peak
+/// resident memory and its exit status.
+ProcessRun runHost(const std::vector<std::string>& arguments) {
+  std::vector<std::string> all{RIDESCENE_HOST_BINARY};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ProcessRun run;
+  rusage usage{};
+  int status = 0;
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// `ridescene-host ride --scene 18 --video FILM --minutes 60`: the whole process, from its start to its record.
+void BM_VideoRideHourWholeProcess(benchmark::State& state) {
+  const std::string path =
+      film("four-hours.mp4", "-f lavfi -i testsrc=size=32x18:rate=1 -t 14400 -c:v libx264 -preset ultrafast");
+  const std::string data = (scratch() / "hour-data").string();
+  for (auto _ : state) {
+    fs::remove_all(data);
+    const ProcessRun run = runHost({"--data-dir", data, "--api-url", "http://127.0.0.1:9/pedalix/new/api", "ride",
+                                    "--scene", "18", "--video", path, "--minutes", "60"});
+    if (run.status != 0) state.SkipWithError("the ride did not end with its record");
+    state.SetIterationTime(run.seconds);
+    state.counters["timesRealTime"] = run.seconds > 0.0 ? 3600.0 / run.seconds : 0.0;
+  }
+}
+BENCHMARK(BM_VideoRideHourWholeProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+
+/// A GPX track of `bytes` or a little more: points along a winding road with an elevation and a time each.
+std::string longTrack(std::size_t bytes) {
+  const fs::path path = scratch() / ("track-" + std::to_string(bytes) + ".gpx");
+  if (fs::exists(path)) return path.string();
+  std::ofstream out(path, std::ios::binary);
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"bench\" "
+         "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>Long</name><trkseg>\n";
+  char line[200];
+  for (long i = 0; static_cast<std::size_t>(out.tellp()) < bytes; ++i) {
+    const double lat = 50.0 + 0.00005 * static_cast<double>(i) * std::cos(static_cast<double>(i) / 5000.0) / 10.0;
+    const double lon = 4.0 + 0.00005 * static_cast<double>(i) * std::sin(static_cast<double>(i) / 7000.0) / 10.0;
+    const long t = 1677320000L + i;
+    const long day = t / 86400 - 19413;  // days after 2023-02-25
+    std::snprintf(line, sizeof line,
+                  "<trkpt lat=\"%.7f\" lon=\"%.7f\"><ele>%.1f</ele><time>2023-%02ld-%02ldT%02ld:%02ld:%02ldZ</time>"
+                  "</trkpt>\n",
+                  lat, lon, 20.0 + 10.0 * std::sin(static_cast<double>(i) / 300.0), 2 + (day / 28) % 10,
+                  1 + day % 28, (t / 3600) % 24, (t / 60) % 60, t % 60);
+    out << line;
+  }
+  out << "</trkseg></trk></gpx>\n";
+  return path.string();
+}
+
+// `ridescene-host import-route` of a 78 MB track, as a process of its own: its peak resident memory.
+void BM_GpxImportPeakMemory(benchmark::State& state) {
+  const std::string path = longTrack(78'000'000);
+  for (auto _ : state) {
+    const ProcessRun run = runHost({"import-route", path});
+    if (run.status != 0) state.SkipWithError("the import failed");
+    state.SetIterationTime(run.seconds);
+    state.counters["peakMiB"] = run.peakMiB;
+  }
+}
+BENCHMARK(BM_GpxImportPeakMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 void BM_VideoRideHour(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -163,8 +279,12 @@ BENCHMARK(BM_VideoRideHour)->Unit(benchmark::kMillisecond)->Iterations(1)->Repet
 // frame costs. "decodedPerSecond" is film frames decoded per wall second; "needed" what real time at that rate asks.
 void BM_DecodeAtRate(benchmark::State& state) {
   const float rate = static_cast<float>(state.range(0));
+  const bool fullHd = state.range(1) == 1080;
   const std::string path =
-      film("hd.mp4", "-f lavfi -i testsrc2=size=1280x720:rate=30 -t 60 -c:v libx264 -preset veryfast -pix_fmt yuv420p");
+      fullHd ? film("full-hd.mp4", "-f lavfi -i testsrc2=size=1920x1080:rate=30 -t 60 -c:v libx264 -preset veryfast "
+                                   "-pix_fmt yuv420p")
+             : film("hd.mp4", "-f lavfi -i testsrc2=size=1280x720:rate=30 -t 60 -c:v libx264 -preset veryfast "
+                              "-pix_fmt yuv420p");
   rs::Engine engine;
   auto& player = rs::SceneObject::create("Video").addComponent<rs::VideoPlayer>();
   player.playOnAwake = false;
@@ -197,7 +317,12 @@ void BM_DecodeAtRate(benchmark::State& state) {
   state.counters["needed"] = player.frameRate() * rate;
   state.counters["moduleFramesPerSecond"] = wall > 0.0 ? static_cast<double>(frames) / wall : 0.0;
 }
-BENCHMARK(BM_DecodeAtRate)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_DecodeAtRate)
+    ->Args({1, 720})
+    ->Args({10, 720})
+    ->Args({10, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0);
 
 }  // namespace
 

@@ -35,11 +35,7 @@ HostConversation::~HostConversation() {
 void HostConversation::frame() {
   module_.frame();
   if (viewer_ && viewer_->active() && !viewer_->afterFrame()) closed_ = true;
-  if (realtime_) {
-    std::this_thread::sleep_until(wallStart_ + std::chrono::duration<double>(module_.time()));
-  } else if (openingPause_.count() > 0 && askedScene_ && !begun()) {
-    std::this_thread::sleep_for(openingPause_);
-  }
+  if (realtime_) std::this_thread::sleep_until(wallStart_ + std::chrono::duration<double>(module_.time()));
   while (!messages_.empty()) {
     const std::string message = std::move(messages_.front());
     messages_.pop_front();

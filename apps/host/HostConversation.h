@@ -32,9 +32,6 @@ class HostConversation {
   void handOverPlan(std::string path) { plan_ = std::move(path); }
   /// Receives each level the module asks the machine for ("changeDrag@N").
   std::function<void(int level)> onLevel;
-  /// From the scene number until the workout begins, each frame leaves `pause` of wall time to the module's
-  /// workers (a film opening), unless frames are paced to the wall clock anyway.
-  void pauseUntilBegun(std::chrono::milliseconds pause) { openingPause_ = pause; }
 
   /// Runs one frame and answers the messages it brought.
   void frame();
@@ -72,7 +69,6 @@ class HostConversation {
   int planStepsPrinted_ = 0;
   const void* planPrinted_ = nullptr;  // the plan whose steps were printed
   bool planEndPrinted_ = false;
-  std::chrono::milliseconds openingPause_{0};
   bool askedScene_ = false;
   bool backToApp_ = false;
   double beginAt_ = -1.0;

@@ -1,10 +1,12 @@
 #include "ImportRouteCommand.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <vector>
 
 #include "GpxRoute.h"
@@ -13,22 +15,9 @@
 
 namespace {
 
-// No GPX track a person rides comes near this; a larger file is refused before it is read.
-constexpr std::uintmax_t kMaxGpxBytes = 512ull << 20;
 constexpr int kSlopeWidth = 256;
 constexpr int kSlopeHeight = 100;
 constexpr int kSlopeLineWidth = 6;
-
-std::string readGpx(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) throw GpxError("cannot read " + path + ": not a file");
-  if (std::filesystem::file_size(path, ec) > kMaxGpxBytes) throw GpxError(path + " is too large for a GPX track");
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  if (!in) throw GpxError("cannot read " + path);
-  return bytes.str();
-}
 
 std::string firstCell(const std::string& line) {
   std::string cell = line.substr(0, line.find(','));
@@ -37,66 +26,81 @@ std::string firstCell(const std::string& line) {
   return cell.substr(first, cell.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-// The table with row `id` replaced by `row` (or added at its end), in the table's own line ends ("\r\n").
-std::string tableWith(const std::string& path, int id, const std::string& row) {
+/// A file that is removed with the object (unless it was moved away meanwhile).
+class Scratch {
+ public:
+  explicit Scratch(std::string path) : path_(std::move(path)) {}
+  /// A new file of a name of its own starting with `prefix`, made by this process alone (never one that someone
+  /// put there before, nor a link to elsewhere).
+  static std::string fresh(const std::string& prefix) {
+    std::string name = prefix + "XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) throw GpxError("cannot write a file beside " + prefix);
+    ::close(fd);
+    return name;
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove(path_, ignored);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void copyFile(const std::string& from, std::ostream& to) {
+  std::ifstream in(from, std::ios::binary);
+  to << in.rdbuf();
+  if (!in || !to) throw GpxError("cannot copy " + from);
+}
+
+// The table with row `id` replaced by the line in `rowFile` (or that line added at its end), in the table's own
+// line ends ("\r\n"), written to `out` line by line.
+void writeTableWith(const std::string& path, int id, const std::string& rowFile, std::ostream& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw GpxError("cannot read the table " + path);
-  std::vector<std::string> lines;
+  bool header = true;
+  bool replaced = false;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) lines.push_back(line);
+    if (line.empty()) continue;
+    if (!header && firstCell(line) == std::to_string(id)) {
+      copyFile(rowFile, out);
+      replaced = true;
+    } else {
+      out << line << "\r\n";
+    }
+    header = false;
   }
-  if (lines.empty()) throw GpxError("the table " + path + " has no header line");
-  std::string line = row.substr(0, row.size() - 2);  // without its "\r\n"
-  bool replaced = false;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    if (firstCell(lines[i]) != std::to_string(id)) continue;
-    lines[i] = line;
-    replaced = true;
-  }
-  if (!replaced) lines.push_back(line);
-  std::string text;
-  for (const auto& l : lines) text += l + "\r\n";
-  return text;
+  if (header) throw GpxError("the table " + path + " has no header line");
+  if (!replaced) copyFile(rowFile, out);
 }
 
-// Written whole or not at all: a new file beside the old one, then moved over it.
-void writeFile(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".importing";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) throw GpxError("cannot write " + temporary);
-  }
+// Moved over the old file once written whole: the table is replaced whole or not at all.
+void replaceFile(const Scratch& written, const std::string& path) {
   std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    throw GpxError("cannot write " + path);
-  }
+  std::filesystem::rename(written.path(), path, ec);
+  if (ec) throw GpxError("cannot write " + path);
 }
 
-rs::Texture slopePicture(const RouteRow& row) {
-  std::vector<glm::vec3> points;
-  points.reserve(row.positions.size());
-  for (const glm::dvec3& p : row.positions) points.emplace_back(p);
+rs::Texture slopePicture(const std::vector<glm::vec3>& points) {
   rs::Texture picture(kSlopeWidth, kSlopeHeight);
   SlopeGraph::drawProfile(points, kSlopeLineWidth, picture);
   return picture;
 }
 
-std::string summary(const RouteRow& row) {
+std::string summary(const RouteSummary& row) {
   char text[256];
-  std::snprintf(text, sizeof text, "route: %zu points, %.3f km, %.1f m to %.1f m high, ", row.positions.size(),
+  std::snprintf(text, sizeof text, "route: %zu points, %.3f km, %.1f m to %.1f m high, ", row.points,
                 row.length / 1000.0, row.lowest, row.highest);
   std::string out = text;
-  std::snprintf(text, sizeof text, "a steady %.2f m/s", row.speeds.front());
+  std::snprintf(text, sizeof text, "a steady %.2f m/s", row.firstSpeed);
   out += row.timed ? std::string("speeds from the track's times") : std::string(text);
   if (row.repeats > 0) out += "; " + std::to_string(row.repeats) + " repeated points dropped";
-  double filmed = 0.0;
-  for (std::size_t i = 1; i < row.positions.size(); ++i)
-    if (row.speeds[i - 1] > 0.0) filmed += glm::distance(row.positions[i - 1], row.positions[i]) / row.speeds[i - 1];
-  std::snprintf(text, sizeof text, "; filmed in %.1f s", filmed);
+  std::snprintf(text, sizeof text, "; filmed in %.1f s", row.filmedSeconds);
   return out + text;
 }
 
@@ -117,23 +121,40 @@ CLI::App* addImportRouteCommand(CLI::App& app, ImportRouteOptions& o) {
 
 int runImportRoute(const ImportRouteOptions& o) {
   try {
-    const GpxTrack track = GpxRoute::parse(readGpx(o.gpx));
     RouteOptions options;
     options.steadySpeed = o.speed;
     options.fromKm = o.fromKm;
     options.toKm = o.toKm;
-    const RouteRow row = GpxRoute::route(track, options);
-    const std::string note =
-        !o.note.empty() ? o.note : !track.name.empty() ? track.name : std::filesystem::path(o.gpx).stem().string();
-    const std::string line = GpxRoute::rowText(o.id, note, row);
+    // The row goes to a file of its own first, written as the track is read: a long track is never held whole,
+    // and a refused one writes nothing.
+    const std::string place = o.into.empty() ? std::filesystem::temp_directory_path().string() + "/ridescene-route"
+                                             : o.into;
+    const Scratch rowFile(Scratch::fresh(place + ".row-"));
+    std::vector<glm::vec3> profile;
+    RouteSummary row;
+    {
+      std::ofstream out(rowFile.path(), std::ios::binary | std::ios::trunc);
+      if (!out) throw GpxError("cannot write " + rowFile.path());
+      row = GpxRoute::writeRowOfFile(o.gpx, o.id, o.note, std::filesystem::path(o.gpx).stem().string(), options,
+                                     out, o.slopePng.empty() ? nullptr : &profile);
+      out.flush();
+      if (!out) throw GpxError("cannot write " + rowFile.path());
+    }
     // Everything is made before anything is written.
-    const std::string table = o.into.empty() ? std::string() : tableWith(o.into, o.id, line);
-    if (!o.slopePng.empty() && !slopePicture(row).writePng(o.slopePng))
+    const Scratch table(o.into.empty() ? std::string() : o.into + ".importing");
+    if (!o.into.empty()) {
+      std::ofstream out(table.path(), std::ios::binary | std::ios::trunc);
+      writeTableWith(o.into, o.id, rowFile.path(), out);
+      out.flush();
+      if (!out) throw GpxError("cannot write " + table.path());
+    }
+    if (!o.slopePng.empty() && !slopePicture(profile).writePng(o.slopePng))
       throw GpxError("cannot write " + o.slopePng);
     if (o.into.empty()) {
-      std::cout << line << std::flush;
+      copyFile(rowFile.path(), std::cout);
+      std::cout << std::flush;
     } else {
-      writeFile(o.into, table);
+      replaceFile(table, o.into);
     }
     std::cerr << summary(row) << '\n';
     return 0;

@@ -1,7 +1,6 @@
 #include "RideCommand.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <iostream>
 
@@ -12,11 +11,13 @@
 #include "KartRaceHost.h"
 #include "PkRider.h"
 #include "RiderSimulator.h"
+#include "activities/videoride/ArInit.h"
 #include "activities/videoride/SlopeGraph.h"
 #include "activities/videoride/SmartVideoPlayer.h"
 #include "bridge/SceneCatalogue.h"
 #include "kits/plans/PlanFile.h"
 #include "kits/plans/RiderResistance.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Widgets.h"
@@ -31,8 +32,6 @@ constexpr double kEndWait = 600.0;
 constexpr double kReadSeconds = 2.0;
 // After the record panel shows, the host stays this long before it delivers the posts still running.
 constexpr double kSettleSeconds = 3.0;
-// While a video ride's film opens (on the module's worker, in wall time), each frame leaves it this much wall time.
-constexpr auto kFilmOpeningPause = std::chrono::milliseconds(1);
 // A video ride rides until its film ends, at most this long.
 constexpr double kVideoRideMinutes = 24 * 60;
 constexpr const char* kVideoRide = "videoride";
@@ -99,7 +98,7 @@ class RideHost {
   int run() {
     while (true) {
       host_.frame();
-      if (!filmError_.empty()) return host_.fail("the film cannot play: " + filmError_);
+      if (!rideError_.empty()) return host_.fail(rideError_);
       if (host_.closed() || host_.wentBack()) return host_.endWithoutRecord();
       if (!host_.begun()) {
         if (module_.time() > kSceneWait) return host_.fail("the ride did not begin");
@@ -118,15 +117,17 @@ class RideHost {
   }
 
  private:
-  /// The video ride's film: handed over with the scene number, given wall time to open, and given up on as soon as
-  /// the module says it cannot play (the ride would stay on its loading panel for good).
+  /// The video ride's film: handed over with the scene number and given up on as soon as the module says it cannot
+  /// play (the ride would stay on its loading panel for good) or the route cannot be ridden. Off the wall clock the module's clock waits for the
+  /// film to open.
   void watchFilm() {
     host_.handOverFilm(filmPath(options_.video));
-    host_.pauseUntilBegun(kFilmOpeningPause);
     logReceiver_ = rs::Log::addReceiver([this](const std::string& line, const std::string&, rs::LogKind kind) {
-      if (kind != rs::LogKind::Error || !filmError_.empty()) return;
+      if (kind != rs::LogKind::Error || !rideError_.empty()) return;
       if (line.starts_with(SmartVideoPlayer::kErrorPrefix) || line.starts_with(SmartVideoPlayer::kNoVideo))
-        filmError_ = line;
+        rideError_ = "the film cannot play: " + line;
+      // The scene goes back to the host: the ride will not begin.
+      if (line.starts_with(ArInit::kNoRoute)) rideError_ = "the route cannot be ridden: " + line;
     });
   }
 
@@ -228,7 +229,7 @@ class RideHost {
   HostConversation host_;
   bool video_ = false;
   int logReceiver_ = 0;
-  std::string filmError_;
+  std::string rideError_;
   bool slopeWritten_ = false;
   bool ending_ = false;
   double recordShownAt_ = -1.0;
@@ -370,6 +371,7 @@ int runRide(const RideOptions& options, const ModuleSettings& settings, const Vi
   HostViewer viewer(module, output, view);
   RideOptions paced = options;
   paced.realtime = options.realtime || viewer.windowOpen();
+  module.engine().setWaitsForWorkers(!paced.realtime);
   const std::string user = options.user.empty() ? demoUser(options, settings) : options.user;
   if (kartRow(options.scene)) return runKartRace(paced, user, module, output, viewer);
   if (isFreeRideNumber(options.scene)) {

@@ -15,6 +15,7 @@
 #include "RideCommand.h"
 #include "ScriptRunner.h"
 #include "module/Module.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -131,7 +132,10 @@ int runScript(const CommonOptions& common, const ViewOptions& view, const std::s
   Module module(settingsFrom(common));
   wireOutput(module, output);
   HostViewer viewer(module, output, view);
-  ScriptRunner runner(module, output, {common.realtime || viewer.windowOpen(), &viewer});
+  const bool realtime = common.realtime || viewer.windowOpen();
+  // Off the wall clock the module's clock waits for its workers, so a script gives the same lines every run.
+  module.engine().setWaitsForWorkers(!realtime);
+  ScriptRunner runner(module, output, {realtime, &viewer});
   try {
     // A script that runs out without `end` leaves the window showing the module until the user closes it.
     if (runner.run(*script)) viewer.holdOpen();

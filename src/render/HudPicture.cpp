@@ -9,6 +9,7 @@
 #include "platform/media/RenderTexture.h"
 #include "platform/ui/Minimap.h"
 #include "platform/ui/Widgets.h"
+#include "render/FrameBlend.h"
 #include "render/SceneWalk.h"
 #include "render/WorldPicture.h"
 
@@ -140,7 +141,8 @@ class LayerReader {
     item.texture = raw.texture;
     // A texture something renders into (a video's frame) is brought up to date before it is shown.
     if (RenderTexture* target = RenderTexture::owning(raw.texture.get())) {
-      item.texture = target->read();
+      // A film at a crawl shows the blend of its two frames around the moment.
+      item.texture = withNextFrame(*target, target->read());
       item.rendered = true;
     }
     const Texture* t = item.texture.get();

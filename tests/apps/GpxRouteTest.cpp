@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -216,6 +219,54 @@ TEST(GpxRoute, TheRowIsOneTableLineWhateverTheNote) {
   const std::string line = GpxRoute::rowText(7, "A, b\r\nc", row);
   EXPECT_EQ(line, "7,A  b  c,Video,0.00*1.00*0.00^0.00*1.00*111.23,8.00^8.00\r\n");
   EXPECT_EQ(GpxRoute::rowText(7, " , ", row).substr(0, 8), "7,Route,");
+}
+
+TEST(GpxRoute, AFileWrittenStraightToItsRowGivesTheRowOfTheTrackHeldWhole) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ridescene-gpx-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string timed;
+  for (int i = 0; i < 40; ++i)
+    timed += point(50.0 + 0.0001 * i, 4.0 + 0.00003 * i * (i % 3),
+                   (i % 5 == 0 ? "" : "<ele>" + std::to_string(10 + i % 7) + "</ele>") + "<time>2023-02-25T10:" +
+                       std::to_string(10 + i / 20) + ":" + std::to_string(10 + (i % 20) * 2) + "Z</time>");
+  const std::string v10 = "<gpx version=\"1.0\" xmlns=\"http://www.topografix.com/GPX/1/0\"><rte><name>R</name>"
+                          "<rtept lat=\"50\" lon=\"4\"/><rtept lat=\"50.001\" lon=\"4\"><ele>2</ele></rtept>"
+                          "<rtept lat=\"50.001\" lon=\"4\"/><rtept lat=\"50.003\" lon=\"4.001\"/></rte></gpx>";
+  RouteOptions stretch;
+  stretch.fromKm = 0.1;
+  stretch.toKm = 0.3;
+  const struct {
+    const char* what;
+    std::string file;
+    RouteOptions options;
+  } cases[] = {
+      {"timed", gpx11(timed), {}},
+      {"timed stretch", gpx11(timed), stretch},
+      {"route points, untimed, a repeat", v10, {}},
+      {"shipped race route, km 188 to 200", readFile(kShippedGpx), [] {
+         RouteOptions o;
+         o.fromKm = 188;
+         o.toKm = 200;
+         return o;
+       }()},
+  };
+  for (const auto& c : cases) {
+    const std::filesystem::path file = dir / "track.gpx";
+    std::ofstream(file, std::ios::binary) << c.file;
+    const GpxTrack track = GpxRoute::parseFile(file.string());
+    const RouteRow held = GpxRoute::route(track, c.options);
+    const std::string whole = GpxRoute::rowText(3, "A note", held);
+    std::ostringstream streamed;
+    std::vector<glm::vec3> profile;
+    const RouteSummary summary =
+        GpxRoute::writeRowOfFile(file.string(), 3, "A note", "unused", c.options, streamed, &profile);
+    EXPECT_TRUE(streamed.str() == whole) << c.what << ":\n" << streamed.str().substr(0, 300) << "\n" << whole.substr(0, 300);
+    EXPECT_EQ(summary.timed, held.timed) << c.what;
+    EXPECT_EQ(summary.timed, c.what[0] == 't') << c.what;
+    EXPECT_EQ(profile.size(), summary.points) << c.what;
+    EXPECT_EQ(summary.name, track.name) << c.what;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

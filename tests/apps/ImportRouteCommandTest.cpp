@@ -1,6 +1,7 @@
 // `ridescene-host import-route` on files: a row into a table, its slope graph, and nothing written on a refusal.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -77,8 +78,24 @@ TEST_F(ImportRouteCommandTest, ARowGoesToStandardOutputOrReplacesItsRowInATableA
 TEST_F(ImportRouteCommandTest, ARefusedTrackWritesNothing) {
   const std::string before = readFile(table);
   const fs::path png = dir / "refused.png";
+  const auto withElevation = [](const std::string& ele) {
+    return "<gpx version=\"1.1\"><trk><trkseg><trkpt lat=\"45\" lon=\"7\"><ele>" + ele +
+           "</ele></trkpt><trkpt lat=\"45.001\" lon=\"7\"/></trkseg></trk></gpx>";
+  };
+  const std::string entities = "<?xml version=\"1.0\"?><!DOCTYPE gpx [<!ENTITY la \"45\"><!ENTITY h \"120\">]>";
   const std::pair<std::string, const char*> cases[] = {
       {"not xml at all", "not XML"},
+      {std::string(1000, '\0'), "not XML"},
+      // Numbers the table cannot hold are refused, never written in part.
+      {withElevation("1e62"), "elevation \"1e62\" is out of range"},
+      {withElevation("1e300"), "is out of range"},
+      {withElevation("-1e308"), "is out of range"},
+      {withElevation("1e999"), "is not a number"},
+      // Entities of the file's own DTD stand for nothing: a value made of one refuses the file.
+      {entities + "<gpx version=\"1.1\"><trk><trkseg><trkpt lat=\"&la;\" lon=\"7\"/><trkpt lat=\"45\" lon=\"7\"/>"
+                  "</trkseg></trk></gpx>",
+       "the latitude holds the entity &la;"},
+      {entities + withElevation("&h;"), "the elevation holds the entity &h;"},
       {"<gpx version=\"1.1\"><trk><trkseg><trkpt lat=\"45\" lon=\"7\"/></trkseg></trk></gpx>", "only one point"},
       {"<gpx version=\"1.1\"><trk><trkseg><trkpt lat=\"91\" lon=\"7\"/><trkpt lat=\"45\" lon=\"7\"/></trkseg></trk>"
        "</gpx>",
@@ -93,6 +110,17 @@ TEST_F(ImportRouteCommandTest, ARefusedTrackWritesNothing) {
     EXPECT_EQ(readFile(table), before);
     EXPECT_FALSE(fs::exists(png));
   }
+  // A FIFO nobody writes to is refused, not waited on.
+  ASSERT_EQ(::mkfifo((dir / "track.fifo").c_str(), 0600), 0);
+  const HostRun fifo = import({(dir / "track.fifo").string()});
+  EXPECT_EQ(fifo.exitCode, 2);
+  EXPECT_NE(fifo.standardError.find("not a file"), std::string::npos) << fifo.standardError;
+  // A file over the cap is refused before a byte of it is read (a sparse file: no disk is used).
+  { std::ofstream(dir / "big.gpx"); }
+  fs::resize_file(dir / "big.gpx", (512ull << 20) + 1);
+  const HostRun big = import({(dir / "big.gpx").string()});
+  EXPECT_EQ(big.exitCode, 2);
+  EXPECT_NE(big.standardError.find("too large"), std::string::npos) << big.standardError;
   const HostRun missing = import({(dir / "none.gpx").string()});
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_EQ(missing.standardOutput, "");

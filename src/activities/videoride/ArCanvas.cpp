@@ -96,8 +96,8 @@ void ArCanvas::addDetailSportData(int second) { HudSession::step(*this, second);
 
 SportRecord ArCanvas::endRecord() const {
   SportRecord sport = session.record();
-  // The video ride always takes the shown distance for miles, whatever unit the machine reports.
-  sport.sumMileage = RecordSummary::kilometresOf(ExitRule::distanceOf(shown(distance)));
+  // Kilometres for the service, as the ride HUD sends them: the shown distance, divided by 0.621 when in miles.
+  sport.sumMileage = RecordSummary::mileageForUpload(shown(distance), ConfigP::watchType);
   sport.sumCalorie = shown(calorie);
   sport.deviceType = ConfigP::deviceType;
   return sport;

@@ -93,6 +93,11 @@ ArCanvas& buildArHud() {
   hud.exitDialog = L::exitDialog(canvas, L::call(hud, &ArCanvas::hideExitGame), "exitScence",
                                  L::call(hud, &ArCanvas::exitScence));
   hud.record = L::recordPanel(canvas, L::call(hud, &ArCanvas::goBackToApp));
+  // The video ride's record panel has no unit labels.
+  for (rs::ComponentRef<rs::Text>* unit : {&hud.record.speedUnit, &hud.record.distanceUnit}) {
+    if (rs::Text* label = unit->get()) label->object().destroy();
+    *unit = nullptr;
+  }
   hud.notice = L::notice(canvas);
   PlanPlayer::attach(canvas, {hud.UIElements, hud.notice, hud.record.panel}, riding).lapsInto(hud);
   SlopeResistance::attach(canvas, FilmedGradient());

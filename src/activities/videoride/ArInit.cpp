@@ -6,6 +6,7 @@
 
 #include "activities/videoride/ArCanvas.h"
 #include "activities/videoride/ArPlayerMove.h"
+#include "activities/videoride/SlopeGraph.h"
 #include "bridge/AppToScene.h"
 #include "bridge/ArRoadData.h"
 #include "bridge/ConvertTool.h"
@@ -14,6 +15,7 @@
 #include "kits/overlay/ResistanceRule.h"
 #include "kits/workout/RecordRules.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 namespace {
 
@@ -63,10 +65,15 @@ std::string ArInit::obtainDateNow() const { return clock_.now(); }
 std::string ArInit::routeName() const { return "Data/Vector3Data row " + std::to_string(pathId); }
 
 void ArInit::Init() {
+  if (GameIsEnd) return;
   readRoute();
   drawRouteLine();
-  if (!CalPahtLen()) return;
+  if (!CalPahtLen()) {
+    cannotRide();
+    return;
+  }
   readFilmSpeeds();
+  readRouteTimes();
   createRiders();
   beginGame();
 }
@@ -142,6 +149,20 @@ void ArInit::readFilmSpeeds() {
     if (value) last = *value;
     filmSpeeds_.push_back(last);
   }
+}
+
+void ArInit::cannotRide() {
+  rs::Log::error(std::string(kNoRoute) + routeName() + " has " + std::to_string(origPointList.size()) +
+                 " points and no two in different places; a route needs two");
+  endRide();
+  if (rs::VideoPlayer* film = videoPlayer.get()) film->stop();
+  if (ArCanvas* hud = ArCanvas::Instance.get()) hud->goBackToApp();
+}
+
+void ArInit::endRide() {
+  GameIsEnd = true;
+  // The graph may lie in the hidden HUD, where its own step no longer runs.
+  SlopeGraph::rideEnded();
 }
 
 void ArInit::createRiders() {
@@ -228,20 +249,74 @@ float ArInit::playbackRate(float v, float r) {
   return std::min(rate, kMaxRate);
 }
 
+void ArInit::readRouteTimes() {
+  routeTimes_.clear();
+  if (filmSpeeds_.empty() || pointLenInPath.size() != origPointList.size()) return;
+  routeTimes_.reserve(pointLenInPath.size());
+  double total = 0.0;
+  routeTimes_.push_back(0.0);
+  for (std::size_t i = 1; i < pointLenInPath.size(); ++i) {
+    total += (pointLenInPath[i] - pointLenInPath[i - 1]) / std::max(1.0f, filmSpeedAt(static_cast<int>(i - 1)));
+    routeTimes_.push_back(total);
+  }
+}
+
+double ArInit::routeTimeAt(float distance) const {
+  const std::size_t n = routeTimes_.size();
+  if (n < 2) return 0.0;
+  const float d = std::clamp(distance, 0.0f, pathLen);
+  // The last point at or before d, below the route's last point.
+  const auto after = std::upper_bound(pointLenInPath.begin(), pointLenInPath.end() - 1, d);
+  const std::size_t i =
+      after == pointLenInPath.begin() ? 0 : static_cast<std::size_t>(after - pointLenInPath.begin()) - 1;
+  return routeTimes_[i] + (d - pointLenInPath[i]) / std::max(1.0f, filmSpeedAt(static_cast<int>(i)));
+}
+
+// Integrating a rate drifts (a stretch ridden faster than ten times its filmed speed, a rate set a frame late):
+// the film is steered back toward the rider's place, gently, or made to jump there when far off.
+void ArInit::steer(rs::VideoPlayer& film) {
+  if (!lockChecked_ && film.length() > 0.0 && routeTime() > 0.0) {
+    lockChecked_ = true;
+    locked_ = std::abs(film.length() - routeTime()) <= kLockShare * routeTime();
+    if (!locked_)
+      rs::Log::info("the film (" + std::to_string(film.length()) + " s) is not as long as " + routeName() + " (" +
+                    std::to_string(routeTime()) + " s at its filmed speeds): its rate is not steered to the road");
+  }
+  if (!locked_) return;
+  const double now = rs::Time::time();
+  if (now < nextSteer_) return;
+  nextSteer_ = now + kDriftPeriod;
+  const ArPlayerMove* mover = moverOf(playerCarTrans);
+  if (!mover) return;
+  const double target = routeTimeAt(mover->moveLen);
+  drift_ = film.time() - target;
+  if (std::abs(drift_) > kSeekSeconds) {
+    film.setTime(target);
+    drift_ = 0.0;
+    steering_ = 1.0f;
+    return;
+  }
+  steering_ = std::abs(drift_) < kDeadBand
+                  ? 1.0f
+                  : std::clamp(static_cast<float>(1.0 - drift_ / kCloseSeconds), kMinSteering, kMaxSteering);
+}
+
 void ArInit::update() {
   if (speedList.empty() || !GameIsStart || GameIsEnd) return;
   rs::SceneObject* carrier = playerCarTrans.get();
   if (rs::SceneObject* ground = groundPanel.get(); ground && carrier) ground->setPosition(carrier->position());
   rs::VideoPlayer* film = videoPlayer.get();
   if (film && film->length() > 0.0 && film->time() >= kEndShare * film->length()) {
-    GameIsEnd = true;
+    endRide();
     film->pause();
     if (ArCanvas* hud = ArCanvas::Instance.get()) hud->exitScence();
     return;
   }
   if (!film || filmSpeeds_.empty()) return;
+  steer(*film);
   const ArPlayerMove* mover = moverOf(playerCarTrans);
-  film->setPlaybackSpeed(playbackRate(mover ? mover->speed : 0.0f, filmSpeedAt(curretPoint)));
+  const float rate = playbackRate(mover ? mover->speed : 0.0f, filmSpeedAt(curretPoint));
+  film->setPlaybackSpeed(steering_ == 1.0f ? rate : std::min(rate * steering_, kMaxRate));
 }
 
 void ArInit::obtainDataByApp(const std::string& data) {
@@ -251,6 +326,10 @@ void ArInit::obtainDataByApp(const std::string& data) {
   ArCanvas* hud = ArCanvas::Instance.get();
   const RecordTargets targets = hud ? hud->readingTargets() : RecordTargets{};
   ResistanceRule::apply(record);
+  // The machine's unit decides what the upload takes the distance for; the video ride's labels stay as they are.
+  RecordTargets unitsOnly = targets;
+  unitsOnly.unitsWithoutLabels = true;
+  RecordRules::units(record, unitsOnly);
   // A heart rate or a speed that is not a number ends the handling there (FormatError).
   RecordRules::heartRate(record, targets);
   const float v = record.speed();

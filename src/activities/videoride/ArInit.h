@@ -27,6 +27,8 @@ class ArInit : public rs::Behaviour<ArInit> {
   static constexpr float kMaxRate = 10.0f;
   /// Sideways offsets of the three computer riders, metres, in creation order.
   static constexpr float kNpcOffsets[3] = {1.4f, 0.7f, -0.7f};
+  /// The start of the error logged when the route cannot be ridden (the ride then goes back to the host).
+  static constexpr const char* kNoRoute = "路线无法骑行: ";
 
   /// What the scene supplies.
   struct SceneAssets {
@@ -70,7 +72,8 @@ class ArInit : public rs::Behaviour<ArInit> {
   void update() override;
 
   /// Sets up the route and the riders and starts the ride; once, when the film plays. A route without length
-  /// ("no path") starts nothing.
+  /// ("no path": under two points in different places) starts nothing: the error kNoRoute is logged, the film is
+  /// stopped and the ride ends, back to the host ("backToApp").
   void Init();
   /// One equipment record (or the machine's stop carrying one), while the ride runs.
   void obtainDataByApp(const std::string& data);
@@ -88,6 +91,29 @@ class ArInit : public rs::Behaviour<ArInit> {
   /// The playback rate for the user's speed `v` and the film's speed `r` at that point, both metres per second.
   static float playbackRate(float v, float r);
 
+  /// The film's time, in seconds from its start, that the route's filmed speeds give for `distance` metres along
+  /// it (the film plays at the rate rule's pace: one film second per max(r, 1) metres). 0 without a route.
+  double routeTimeAt(float distance) const;
+  /// The route's whole film time at its filmed speeds.
+  double routeTime() const { return routeTimes_.empty() ? 0.0 : routeTimes_.back(); }
+  /// Whether the film is steered to the road: its length is the route's time (within kLockShare), so each place
+  /// on the route has its moment in the film.
+  bool filmLocked() const { return locked_; }
+  /// The film's time minus the route's time for the user's distance, as last measured (seconds).
+  double drift() const { return drift_; }
+  /// The factor the rate rule's rate is multiplied by to close the drift; 1 without drift.
+  float steering() const { return steering_; }
+
+  /// The drift is measured this often (seconds of module clock) and closed over about kCloseSeconds; below
+  /// kDeadBand the rate rule holds as it stands; beyond kSeekSeconds the film jumps to the rider's place.
+  static constexpr double kDriftPeriod = 1.0;
+  static constexpr double kCloseSeconds = 3.0;
+  static constexpr double kDeadBand = 0.05;
+  static constexpr double kSeekSeconds = 5.0;
+  static constexpr float kMinSteering = 0.5f;
+  static constexpr float kMaxSteering = 1.5f;
+  static constexpr double kLockShare = 0.02;
+
  private:
   void readRoute();
   void drawRouteLine();
@@ -96,7 +122,24 @@ class ArInit : public rs::Behaviour<ArInit> {
   void readFilmSpeeds();
   void createRiders();
   std::string routeName() const;
+  /// The route cannot be ridden: the ride ends before it begins, as a film that cannot play ends it, and the host
+  /// is told.
+  void cannotRide();
+  /// Marks the ride ended; the slope graph goes with it.
+  void endRide();
+
+  /// The route's film time at each point, for the steering.
+  void readRouteTimes();
+  /// Compares the film's time with the route's time for the user's distance, once a kDriftPeriod: sets the
+  /// steering factor, or seeks past kSeekSeconds.
+  void steer(rs::VideoPlayer& film);
 
   std::vector<float> filmSpeeds_;
+  std::vector<double> routeTimes_;
+  bool locked_ = false;
+  bool lockChecked_ = false;
+  double nextSteer_ = 0.0;
+  double drift_ = 0.0;
+  float steering_ = 1.0f;
   rs::WallClock clock_;
 };

@@ -118,7 +118,19 @@ std::vector<float> heightsOf(const std::vector<glm::vec3>& points) {
 
 void clear(rs::Texture& texture) { std::fill(texture.rgba.begin(), texture.rgba.end(), std::uint8_t{0}); }
 
+// Every graph from its creation to its destruction.
+std::vector<SlopeGraph*>& graphs() {
+  static std::vector<SlopeGraph*> all;
+  return all;
+}
+
 }  // namespace
+
+void SlopeGraph::rideEnded() {
+  for (SlopeGraph* graph : graphs()) graph->object().destroy();
+}
+
+void SlopeGraph::awake() { graphs().push_back(this); }
 
 const std::vector<rs::Operation<SlopeGraph>>& SlopeGraph::operations() {
   static const std::vector<rs::Operation<SlopeGraph>> table = {
@@ -304,6 +316,7 @@ void SlopeGraph::UpdatePlayerMarkers() {
 }
 
 void SlopeGraph::onDestroy() {
+  std::erase(graphs(), this);
   if (rs::RawImage* image = slopeGraphImage.get(); image && image->texture == slopeTexture) image->texture.reset();
   slopeTexture.reset();
 }

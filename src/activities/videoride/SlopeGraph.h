@@ -45,6 +45,11 @@ class SlopeGraph : public rs::Behaviour<SlopeGraph> {
   float cachedGraphHeight = 0.0f;
   std::vector<std::pair<rs::ComponentRef<ArPlayerMove>, rs::ComponentRef<rs::Image>>> playerMarkers;
 
+  /// Destroys every slope graph: the ride has ended (called by the ride's driver, since a graph in a hidden HUD
+  /// runs no step of its own).
+  static void rideEnded();
+
+  void awake() override;
   void start() override;
   /// The end of the ride, the line-width keys and the riders' markers.
   void update() override;

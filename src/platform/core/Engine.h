@@ -51,6 +51,12 @@ class Engine {
   long frameCount() const { return frameCount_; }
   /// Length of one fixed step in seconds (the setting, 0.02 unless set).
   double fixedDeltaTime() const { return fixedDeltaTime_; }
+  /// Whether the clock waits for what a worker does for a frame (a film being opened, a film's frame a viewer
+  /// reads), each wait bounded in wall time. A host that runs frames faster than the wall clock (a script, a test)
+  /// turns it on, so the same run gives the same result however fast the worker is; a host in wall time (an app,
+  /// a paced run) leaves it off, and nothing waits. Off unless set.
+  bool waitsForWorkers() const { return waitsForWorkers_; }
+  void setWaitsForWorkers(bool wait) { waitsForWorkers_ = wait; }
 
   /// The network service every network client of this engine uses; its poll() is the frame's network phase.
   /// Lives as long as the engine, and outlives every object of its scenes. Made on first use; defined by the
@@ -160,6 +166,7 @@ class Engine {
   long frameCount_ = -1;
   double fixedTime_ = 0.0;
   long fixedSteps_ = 0;
+  bool waitsForWorkers_ = false;
 
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;

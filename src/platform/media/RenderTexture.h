@@ -25,7 +25,7 @@ class RenderTexture {
   int height() const { return pixels_->height; }
 
   /// The pixels, first brought up to date by the writer (a video player hands over the frame for its current
-  /// time when it has it, and never waits for one). The pointer stays the same for the texture's whole life; what
+  /// time when it has it; it waits for one only on a clock that waits for its workers, Engine::waitsForWorkers). The pointer stays the same for the texture's whole life; what
   /// it points to changes with later reads. Main thread only.
   std::shared_ptr<const Texture> read();
   /// The same pixels without bringing them up to date: what a raw image that shows this texture holds.
@@ -35,6 +35,15 @@ class RenderTexture {
   /// captures; the one that set it clears it before it goes.
   void setWriter(Writer writer) { writer_ = std::move(writer); }
 
+  /// Fills `next` with what the texture shows next and `fraction` with how far from the pixels read() gave toward
+  /// it the current moment lies (0 … 1); false when there is nothing to blend toward.
+  using NextWriter = std::function<bool(Texture& next, float& fraction)>;
+  /// For a viewer that blends a slow film's frames: what comes after the last read(). Never changes the pixels
+  /// read() gives. Main thread only.
+  bool readNext(Texture& next, float& fraction) { return nextWriter_ && nextWriter_(next, fraction); }
+  /// As setWriter, for readNext.
+  void setNextWriter(NextWriter writer) { nextWriter_ = std::move(writer); }
+
   /// The render texture whose pixels `pixels` are, or null: lets whoever draws a raw image bring its picture up to
   /// date (`RenderTexture::owning(image.texture.get())->read()`). Main thread only.
   static RenderTexture* owning(const Texture* pixels);
@@ -42,6 +51,7 @@ class RenderTexture {
  private:
   std::shared_ptr<Texture> pixels_;
   Writer writer_;
+  NextWriter nextWriter_;
 };
 
 }  // namespace rs

@@ -18,15 +18,48 @@ constexpr double kReorderSeconds = 0.5;
 }  // namespace
 
 VideoDecoder::VideoDecoder(std::string path)
-    : worker_([this, path = std::move(path)]() mutable { run(std::move(path)); }) {}
+    : worker_([this, path = std::move(path), opening = opening_]() mutable { run(std::move(path), opening); }) {}
 
 VideoDecoder::~VideoDecoder() {
+  opening_->stop = true;
+  {
+    std::unique_lock lock(mutex_);
+    stop_ = true;
+    // The open gives up at the library's next look at the stop; only a read the kernel holds takes longer.
+    done_.wait_for(lock, kLetGoAfter, [this] { return status_.state != State::Opening; });
+  }
+  wake_.notify_all();
+  if (!worker_.joinable()) return;
+  {
+    std::lock_guard lock(opening_->mutex);
+    if (!opening_->claimed) {
+      opening_->abandoned = true;
+      worker_.detach();
+      return;
+    }
+  }
+  worker_.join();
+}
+
+void VideoDecoder::abandon() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
   wake_.notify_all();
-  if (worker_.joinable()) worker_.join();
+}
+
+bool VideoDecoder::waitOpened(std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return done_.wait_for(lock, limit, [this] { return status_.state != State::Opening; });
+}
+
+bool VideoDecoder::waitFrame(double seconds, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return done_.wait_for(lock, limit, [&] {
+    return status_.state == State::Failed ||
+           std::any_of(ready_.begin(), ready_.end(), [&](const Ready& r) { return r.covers(seconds); });
+  });
 }
 
 VideoDecoder::Status VideoDecoder::status() const {
@@ -73,19 +106,45 @@ bool VideoDecoder::take(double seconds, Texture& pixels) {
   return true;
 }
 
-void VideoDecoder::run(std::string path) {
+bool VideoDecoder::peek(double seconds, Texture& pixels) const {
+  std::lock_guard lock(mutex_);
+  const auto frame = std::find_if(ready_.begin(), ready_.end(), [&](const Ready& r) { return r.covers(seconds); });
+  if (frame == ready_.end()) return false;
+  pixels.rgba = frame->rgba;
+  pixels.width = status_.info.width;
+  pixels.height = status_.info.height;
+  return true;
+}
+
+bool VideoDecoder::shownSpan(double* start, double* end) const {
+  if (!shown_) return false;
+  *start = shownStart_;
+  *end = shownEnd_;
+  return true;
+}
+
+void VideoDecoder::run(std::string path, std::shared_ptr<Opening> opening) {
   std::string error;
-  file_ = VideoFile::open(path, &error, [this] { return stop_.load(); });
+  std::unique_ptr<VideoFile> file = VideoFile::open(path, &error, [opening] { return opening->stop.load(); });
+  {
+    std::lock_guard lock(opening->mutex);
+    // The decoder went meanwhile: the file closes here, and nothing of the decoder is touched.
+    if (opening->abandoned) return;
+    opening->claimed = true;
+  }
+  file_ = std::move(file);
   {
     std::lock_guard lock(mutex_);
     if (!file_) {
       status_.state = State::Failed;
       status_.error = error;
-      return;
+    } else {
+      status_.state = State::Open;
+      status_.info = file_->info();
     }
-    status_.state = State::Open;
-    status_.info = file_->info();
   }
+  done_.notify_all();
+  if (!file_) return;
   std::uint64_t seen = 0;
   while (true) {
     double seconds = 0.0;
@@ -104,9 +163,16 @@ void VideoDecoder::run(std::string path) {
 }
 
 // The frames shown at `seconds`, `seconds` + step, ...: those already queued stay, the others are made in order.
+void VideoDecoder::keyFramesOnly() {
+  keyFramesOnly_ = true;
+  wake_.notify_one();
+}
+
 void VideoDecoder::serve(double seconds, double step, std::uint64_t sequence) {
+  const bool keysOnly = keyFramesOnly_;
   std::vector<double> targets{seconds};
-  for (int k = 1; step > 0.0 && k < kAhead; ++k) targets.push_back(seconds + step * k);
+  // Key frames only: one frame at a time, since each is a seek of its own.
+  for (int k = 1; !keysOnly && step > 0.0 && k < kAhead; ++k) targets.push_back(seconds + step * k);
   {
     std::lock_guard lock(mutex_);
     for (auto it = ready_.begin(); it != ready_.end();) {
@@ -126,9 +192,12 @@ void VideoDecoder::serve(double seconds, double step, std::uint64_t sequence) {
       if (std::any_of(ready_.begin(), ready_.end(), [&](const Ready& r) { return r.covers(t); })) continue;
     }
     Ready frame{0.0, 0.0, spareBuffer()};
-    if (!produce(t, frame)) return;
-    std::lock_guard lock(mutex_);
-    ready_.push_back(std::move(frame));
+    if (!(keysOnly ? produceKeyFrame(t, frame) : produce(t, frame))) return;
+    {
+      std::lock_guard lock(mutex_);
+      ready_.push_back(std::move(frame));
+    }
+    done_.notify_all();
   }
 }
 
@@ -171,6 +240,26 @@ bool VideoDecoder::produce(double t, Ready& frame) {
     return false;
   }
   ++converted_;
+  return true;
+}
+
+bool VideoDecoder::produceKeyFrame(double t, Ready& frame) {
+  std::string error;
+  // A seek lands on the key frame at or before t and decodes that one frame.
+  if (!seekTo(t, &error)) {
+    fail(error);
+    return false;
+  }
+  const double shown = place_.latest;
+  frame.start = std::min(startOf(shown), t);
+  frame.end = std::max(t, shown) + kKeyFrameHold;
+  if (!file_->convert(false, frame.rgba)) {
+    fail("cannot convert a frame of the film to RGBA");
+    return false;
+  }
+  ++converted_;
+  // The next request decodes its own way from a new seek.
+  place_.positioned = false;
   return true;
 }
 
@@ -247,9 +336,12 @@ bool VideoDecoder::advance(std::string* error) {
 
 void VideoDecoder::fail(const std::string& error) {
   if (stop_) return;
-  std::lock_guard lock(mutex_);
-  status_.state = State::Failed;
-  status_.error = error;
+  {
+    std::lock_guard lock(mutex_);
+    status_.state = State::Failed;
+    status_.error = error;
+  }
+  done_.notify_all();
 }
 
 }  // namespace rs

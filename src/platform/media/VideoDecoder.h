@@ -1,8 +1,10 @@
 // The worker behind a video player: opens the film off the main thread, then decodes the frames the player asks for,
-// and the few it will ask for next, into a small queue of RGBA frames that the main thread takes without waiting.
+// and the few it will ask for next, into a small queue of RGBA frames that the main thread takes without waiting
+// (or, on a clock that waits for its workers, waits for with waitOpened and waitFrame).
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -31,8 +33,11 @@ class VideoDecoder {
 
   /// Starts the worker, which opens the film in the file at `path` (VideoFile::open) and then waits for requests.
   explicit VideoDecoder(std::string path);
-  /// Stops the worker: it gives up the file it is opening or ends the frame it is decoding, and is joined.
+  /// Stops the worker: it gives up the file it is opening or ends the frame it is decoding, and is joined. A worker
+  /// still held in the opening of its file after kLetGoAfter (a file system that does not answer) is not waited
+  /// for: it is let go, and ends by itself when the open returns, touching nothing of this object.
   ~VideoDecoder();
+  static constexpr std::chrono::milliseconds kLetGoAfter{500};
   VideoDecoder(const VideoDecoder&) = delete;
   VideoDecoder& operator=(const VideoDecoder&) = delete;
 
@@ -45,6 +50,29 @@ class VideoDecoder {
   /// Moves the frame shown at `seconds` into `pixels` (at the film's size) if the worker has it ready. True when
   /// `pixels` holds that frame afterwards, taken now or earlier. Never waits beyond a brief lock.
   bool take(double seconds, Texture& pixels);
+
+  /// Copies the ready frame shown at `seconds` into `pixels`, leaving it ready; false when the worker does not have
+  /// it (ask for it with `request`). Never waits beyond a brief lock.
+  bool peek(double seconds, Texture& pixels) const;
+  /// The film seconds the frame last taken is shown from and until (−∞ for the film's first frame, +∞ for its
+  /// last); false before one was taken. Main thread only.
+  bool shownSpan(double* start, double* end) const;
+
+  /// Waits until the film is open or has failed, at most `limit` of wall time; false when it is still opening.
+  bool waitOpened(std::chrono::milliseconds limit) const;
+  /// Waits until the frame shown at `seconds` is ready to take (asked for with `request` first) or a read has
+  /// failed, at most `limit` of wall time; false when neither happened in time.
+  bool waitFrame(double seconds, std::chrono::milliseconds limit) const;
+  /// From now on the worker makes only key frames: the key frame at or before each time asked for, held for
+  /// kKeyFrameHold of film time, instead of every frame on the way there. For a film that plays faster than the
+  /// worker decodes it (a large film at a high rate on a slow machine): the picture keeps up, in steps.
+  void keyFramesOnly();
+  bool makesKeyFramesOnly() const { return keyFramesOnly_.load(); }
+  static constexpr double kKeyFrameHold = 0.25;
+
+  /// Tells the worker to give up what it is doing (an open that waits on the file, a frame) and take no more
+  /// requests; returns at once.
+  void abandon();
 
   /// Frames the worker has decoded, and converted to RGBA, so far.
   long framesDecoded() const { return decoded_.load(); }
@@ -67,10 +95,20 @@ class VideoDecoder {
     double latest = 0.0;
   };
 
-  void run(std::string path);
+  // What the worker shares with the decoder until it has opened its file: the decoder may be gone by then.
+  struct Opening {
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    bool claimed = false;    // the worker opened (or failed to open) the file and now works for the decoder
+    bool abandoned = false;  // the decoder went while the worker was opening
+  };
+
+  void run(std::string path, std::shared_ptr<Opening> opening);
   void serve(double seconds, double step, std::uint64_t sequence);
   /// Decodes up to the frame shown at `t` and converts it; false (and the state Failed) on a failure.
   bool produce(double t, Ready& frame);
+  /// The key frame at or before `t`, converted; false (and the state Failed) on a failure.
+  bool produceKeyFrame(double t, Ready& frame);
   bool moveTo(double t, std::string* error);
   bool seekTo(double t, std::string* error);
   bool advance(std::string* error);
@@ -81,6 +119,8 @@ class VideoDecoder {
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
+  // Raised by the worker when the state changes or a frame is ready.
+  mutable std::condition_variable done_;
   std::atomic<bool> stop_{false};
   Status status_;
   double wantTime_ = 0.0;
@@ -90,6 +130,7 @@ class VideoDecoder {
   std::vector<std::vector<std::uint8_t>> spare_;
   std::atomic<long> decoded_{0};
   std::atomic<long> converted_{0};
+  std::atomic<bool> keyFramesOnly_{false};
 
   // Worker thread only.
   std::unique_ptr<VideoFile> file_;
@@ -104,6 +145,7 @@ class VideoDecoder {
   double requestedTime_ = -1.0;
   double requestedStep_ = -1.0;
 
+  std::shared_ptr<Opening> opening_ = std::make_shared<Opening>();
   std::thread worker_;
 };
 

@@ -1,9 +1,15 @@
 #include "platform/media/VideoFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <string_view>
+#include <cstring>
 #include <mutex>
+#include <string_view>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,6 +28,10 @@ namespace {
 // other files or an audio file never reaches a decoder as a film.
 constexpr const char* kFilmContainers = "mov,matroska,webm,avi,mpegts,flv,mpeg,ogg";
 constexpr double kMaxFrameRate = 1000.0;
+// The stated length is checked against the film's last frames: reading starts this long before it ends.
+constexpr double kTailSeconds = 2.0;
+// A stated length may pass the last frame's end by this much (the container's rounding, a trailing sound track).
+constexpr double kLengthSlackSeconds = 1.0;
 
 std::string ffmpegError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -54,6 +64,30 @@ struct PacketCloser {
 };
 struct ScaleCloser {
   void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+
+/// What kind of file system object `mode` is, for a refusal.
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
+}
+
+/// A descriptor closed with the object.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
 };
 
 }  // namespace
@@ -90,6 +124,10 @@ struct VideoFile::Impl {
   bool openDecoder(std::string* error);
   bool readInfo(std::string* error);
   bool checkComplete(std::string* error) const;
+  /// The end of the film's last frame that can be read, in seconds from its start (read from its last packets,
+  /// decoding none), then back at the start; negative when no frame is found there.
+  double lastFrameEnd();
+  bool confirmLength(std::string* error);
   /// Whether the video stream has a packet at all; reads packets (decoding none), then goes back to the start.
   bool hasAPacket();
   /// One step of the decoder: true when a frame landed in `latest`, false at the end or on failure.
@@ -103,11 +141,27 @@ bool VideoFile::Impl::openContainer(const std::string& path, std::string* error)
     return false;
   }
   context->interrupt_callback = {interruptCallback, &interrupted};
+  // Opened here first, without waiting (a FIFO would block an open until a writer comes), and refused unless it
+  // is a regular file: a FIFO, a device or a socket never reaches the library, which would wait on it for good.
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat about {};
+  if (file.get() < 0 || ::fstat(file.get(), &about) != 0) {
+    avformat_free_context(context);
+    *error = "cannot open the film " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(about.st_mode)) {
+    avformat_free_context(context);
+    *error = "cannot open the film " + path + ": it is " + std::string(kindOf(about.st_mode)) + ", not a film file";
+    return false;
+  }
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "file", 0);
   av_dict_set(&options, "format_whitelist", kFilmContainers, 0);
-  // The file protocol named outright: a path that looks like another protocol ("http:", "concat:") stays a path.
-  const std::string url = "file:" + path;
+  // The library opens the file just checked, through its descriptor's own name, so the path cannot be swapped for
+  // something else in between. The file protocol named outright: nothing in the name is read as another protocol.
+  const std::string own = "/proc/self/fd/" + std::to_string(file.get());
+  const std::string url = "file:" + (::access(own.c_str(), R_OK) == 0 ? own : path);
   const int opened = avformat_open_input(&context, url.c_str(), nullptr, &options);
   av_dict_free(&options);
   if (opened < 0) {
@@ -200,8 +254,51 @@ bool VideoFile::Impl::readInfo(std::string* error) {
              std::to_string(info.frameRate) + " frames per second)";
     return false;
   }
-  info.frameCount = s->nb_frames > 0 ? static_cast<long>(s->nb_frames)
-                                     : std::max(1L, std::lround(info.length * info.frameRate));
+  return true;
+}
+
+double VideoFile::Impl::lastFrameEnd() {
+  const double stated = info.length;
+  double end = -1.0;
+  // From a key frame shortly before the stated end; a container that cannot seek there is read from its start.
+  if (av_seek_frame(format.get(), stream, ptsOf(std::max(0.0, stated - kTailSeconds)), AVSEEK_FLAG_BACKWARD) < 0)
+    av_seek_frame(format.get(), stream, startPts, AVSEEK_FLAG_BACKWARD);
+  const double frame = 1.0 / info.frameRate;
+  while (av_read_frame(format.get(), packet.get()) >= 0) {
+    if (packet->stream_index == stream && packet->size > 0) {
+      const std::int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+      if (at != AV_NOPTS_VALUE) {
+        const double shownFor = packet->duration > 0 ? static_cast<double>(packet->duration) * av_q2d(timeBase) : frame;
+        end = std::max(end, secondsOf(at) + shownFor);
+      }
+    }
+    av_packet_unref(packet.get());
+    if (interrupted && interrupted()) break;
+  }
+  av_seek_frame(format.get(), stream, startPts, AVSEEK_FLAG_BACKWARD);
+  return end;
+}
+
+// A container's header may state a length its frames do not reach (a film cut short whose index went with its
+// end, a header written wrong): the film's last frames must confirm it, or the film is refused.
+bool VideoFile::Impl::confirmLength(std::string* error) {
+  const double end = lastFrameEnd();
+  if (!(end > 0.0) || !std::isfinite(end)) {
+    *error = "no frame confirms the film's stated length of " + std::to_string(info.length) + " s";
+    return false;
+  }
+  const double slack = std::max(kLengthSlackSeconds, 2.0 / info.frameRate);
+  if (info.length > end + slack) {
+    *error = "the film is cut short: its frames end at " + std::to_string(end) + " s but its container states " +
+             std::to_string(info.length) + " s";
+    return false;
+  }
+  // The frames may run a little past the stated length; they are the film.
+  info.length = std::max(info.length, end);
+  const long frames = std::max(1L, std::lround(info.length * info.frameRate));
+  // A count the container states beyond what its length holds is no count.
+  const AVStream* s = videoStream();
+  info.frameCount = s->nb_frames > 0 && s->nb_frames <= frames + 1 ? static_cast<long>(s->nb_frames) : frames;
   return true;
 }
 
@@ -241,7 +338,7 @@ std::unique_ptr<VideoFile> VideoFile::open(const std::string& path, std::string*
     return nullptr;
   }
   if (!impl->openContainer(path, error) || !impl->findStream(error) || !impl->readInfo(error) ||
-      !impl->checkComplete(error) || !impl->openDecoder(error))
+      !impl->checkComplete(error) || !impl->confirmLength(error) || !impl->openDecoder(error))
     return nullptr;
   return std::unique_ptr<VideoFile>(new VideoFile(std::move(impl)));
 }

@@ -28,11 +28,14 @@ class VideoFile {
   using Interrupted = std::function<bool()>;
 
   /// Opens the film in the file at `path` (a path in the file system, never a URL: no other protocol and no other
-  /// file can be reached through it) and reads its container's header. Returns null, with the reason in `error`,
-  /// for a file that is missing or unreadable, one that is not a film (not a film container, no video stream, no
-  /// decoder for its codec), one cut short (its index points past the end of the file), a film of no frame or
-  /// shorter than one frame, one whose container states no length or no frame rate, and one larger than kMaxSide.
-  /// Blocks while the header is read: call it off the main thread. The file stays open for the object's life.
+  /// file can be reached through it) and reads its container's header and its last packets. Returns null, with
+  /// the reason in `error`, for a path that is not a regular file (a FIFO, a device, a socket, a folder: refused
+  /// before the library opens it), a file that is missing or unreadable, one that is not a film (not a film
+  /// container, no video stream, no decoder for its codec), one cut short (its index points past the end of the
+  /// file, or its frames end before the length its container states), a film of no frame or shorter than one
+  /// frame, one whose container states no length or no frame rate, and one larger than kMaxSide. The length in
+  /// info() is the one the film's last frames confirm. Blocks while the file is read: call it off the main thread;
+  /// `interrupted` returning true makes it give up. The file stays open for the object's life.
   static std::unique_ptr<VideoFile> open(const std::string& path, std::string* error, Interrupted interrupted = {});
   ~VideoFile();
   VideoFile(const VideoFile&) = delete;

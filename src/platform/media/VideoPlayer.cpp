@@ -1,8 +1,11 @@
 #include "platform/media/VideoPlayer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/media/VideoDecoder.h"
@@ -11,6 +14,14 @@ namespace rs {
 namespace {
 
 constexpr std::string_view kFileScheme = "file://";
+// On a clock that waits for its workers, a film that takes longer than this to open, or a frame longer than this
+// to decode, is given up on: the file is stuck (a network share that does not answer), not slow.
+constexpr std::chrono::milliseconds kWorkerWait{30'000};
+
+// Asked for a hair past where the frame shown ends: the next frame's own start.
+constexpr double kNextFrameReach = 1e-6;
+
+bool clockWaits() { return Engine::exists() && Engine::get().waitsForWorkers(); }
 
 }  // namespace
 
@@ -47,11 +58,18 @@ void VideoPlayer::open() {
     targetTexture->setWriter([self](Texture& pixels) {
       if (VideoPlayer* player = self.get()) player->writeFrame(pixels);
     });
+    targetTexture->setNextWriter([self](Texture& next, float& fraction) {
+      VideoPlayer* player = self.get();
+      return player && player->writeNext(next, fraction);
+    });
   }
 }
 
 void VideoPlayer::close() {
-  if (targetTexture) targetTexture->setWriter({});
+  if (targetTexture) {
+    targetTexture->setWriter({});
+    targetTexture->setNextWriter({});
+  }
   decoder_.reset();
   prepared_ = false;
   frameShown_ = false;
@@ -90,6 +108,19 @@ void VideoPlayer::setPlaybackSpeed(float speed) { speed_ = std::isfinite(speed) 
 
 long VideoPlayer::framesDecoded() const { return decoder_ ? decoder_->framesDecoded() : 0; }
 
+bool VideoPlayer::keyFramesOnly() const { return decoder_ && decoder_->makesKeyFramesOnly(); }
+
+void VideoPlayer::noteMiss() {
+  if (frameShown_ || !playing_ || !(speed_ > 1.0f)) {
+    missedReads_ = 0;
+    return;
+  }
+  if (++missedReads_ < kBehindReads || decoder_->makesKeyFramesOnly()) return;
+  decoder_->keyFramesOnly();
+  Log::warning("the film's decoder cannot keep up at " + std::to_string(speed_) +
+               " times the film's speed: key frames only from now on (" + url.substr(0, 120) + ")");
+}
+
 void VideoPlayer::update() {
   if (playing_ && prepared_) {
     time_ = std::min(time_ + Time::deltaTime() * speed_, info_.length);
@@ -111,6 +142,15 @@ void VideoPlayer::pollDecoder() {
     return;
   }
   if (!decoder_) return;
+  // The film opens within the frame that asked for it, whatever the worker's pace: the same run, the same result.
+  if (clockWaits() && !decoder_->waitOpened(kWorkerWait)) {
+    decoder_->abandon();
+    close();
+    playing_ = false;
+    errorReceived.emit(*this, "the film did not open within " + std::to_string(kWorkerWait.count() / 1000) +
+                                  " s: " + url.substr(0, 120));
+    return;
+  }
   const VideoDecoder::Status status = decoder_->status();
   if (status.state == VideoDecoder::State::Failed) {
     close();
@@ -129,9 +169,35 @@ void VideoPlayer::pollDecoder() {
 
 void VideoPlayer::writeFrame(Texture& pixels) {
   if (!decoder_ || !prepared_) return;
-  frameShown_ = decoder_->take(time_, pixels);
   const double step = playing_ ? Time::deltaTime() * speed_ : 0.0;
-  decoder_->request(time_, step);
+  frameShown_ = decoder_->take(time_, pixels);
+  // On a clock that waits for its workers the reader gets the frame for the time it reads at, never an older one.
+  if (!frameShown_ && clockWaits()) {
+    decoder_->request(time_, step);
+    if (decoder_->waitFrame(time_, kWorkerWait)) frameShown_ = decoder_->take(time_, pixels);
+  }
+  noteMiss();
+  // At a crawl the frames come slower than the reads: the next one is asked for too, for a viewer that blends.
+  double start = 0.0;
+  double end = 0.0;
+  const bool reachNext = blends() && frameShown_ && decoder_->shownSpan(&start, &end) && std::isfinite(end);
+  decoder_->request(time_, reachNext ? std::max(step, end - time_ + kNextFrameReach) : step);
+}
+
+bool VideoPlayer::writeNext(Texture& next, float& fraction) {
+  double start = 0.0;
+  double end = 0.0;
+  if (!decoder_ || !prepared_ || !blends() || !frameShown_ || !decoder_->shownSpan(&start, &end) ||
+      !std::isfinite(end))
+    return false;
+  if (!std::isfinite(start)) start = end - 1.0 / std::max(info_.frameRate, 1.0);
+  if (!decoder_->peek(end, next)) {
+    if (!clockWaits()) return false;
+    decoder_->request(time_, std::max(0.0, end - time_) + kNextFrameReach);
+    if (!decoder_->waitFrame(end, kWorkerWait) || !decoder_->peek(end, next)) return false;
+  }
+  fraction = end > start ? static_cast<float>(std::clamp((time_ - start) / (end - start), 0.0, 1.0)) : 0.0f;
+  return true;
 }
 
 void VideoPlayer::onDestroy() {

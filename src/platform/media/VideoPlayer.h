@@ -1,6 +1,8 @@
 // A video player: plays a film from a file URL on the module clock, at a settable speed, into a render texture. The
-// film is opened and decoded by a worker (VideoDecoder); the main thread never waits for it. A frame is decoded
-// only when something reads the target texture, so a ride nobody looks at decodes nothing.
+// film is opened and decoded by a worker (VideoDecoder). In wall time the main thread never waits for it; on a
+// clock that waits for its workers (Engine::waitsForWorkers) the frame that follows `prepare` waits for the film to
+// open, and a read of the target texture for its frame, each at most 30 s of wall time. A frame is decoded only
+// when something reads the target texture, so a ride nobody looks at decodes nothing.
 #pragma once
 
 #include <functional>
@@ -101,6 +103,16 @@ class VideoPlayer : public Component {
   /// The path `url` names, or nothing when it is not a file URL.
   static std::optional<std::string> pathOf(const std::string& url);
 
+  /// Below this playback rate a viewer may blend the frame shown with the next one (RenderTexture::readNext), so
+  /// a film at a crawl moves instead of stepping.
+  static constexpr float kBlendBelow = 0.5f;
+
+  /// In wall time, reads that in a row find no frame for their time while the film plays faster than its own
+  /// speed, after which the worker makes key frames only (logged once): the decoder cannot keep up.
+  static constexpr int kBehindReads = 30;
+  /// Whether the worker makes key frames only for this film.
+  bool keyFramesOnly() const;
+
   /// Whether the last read of the target texture found the frame for the time it was read at. Main thread only.
   bool frameShown() const { return frameShown_; }
   /// Frames the worker decoded so far for this film; 0 when nothing read the target texture.
@@ -119,6 +131,13 @@ class VideoPlayer : public Component {
   /// The target texture's writer: brings in the frame for the current time if the worker has it, and asks for it
   /// and the next ones.
   void writeFrame(Texture& pixels);
+  /// Counts the reads that found no frame at a high rate; past kBehindReads the worker makes key frames only.
+  void noteMiss();
+  /// The target texture's next writer: below kBlendBelow, the frame after the one shown and how far the current
+  /// time lies between the two.
+  bool writeNext(Texture& next, float& fraction);
+  /// Whether a viewer may blend now: playing, slower than kBlendBelow but moving.
+  bool blends() const { return playing_ && speed_ > 0.0f && speed_ < kBlendBelow; }
 
   std::unique_ptr<VideoDecoder> decoder_;
   VideoInfo info_;
@@ -127,6 +146,7 @@ class VideoPlayer : public Component {
   bool playWhenPrepared_ = false;
   bool seekPending_ = false;
   bool frameShown_ = false;
+  int missedReads_ = 0;
   std::string pendingError_;
   double time_ = 0.0;
   float speed_ = 1.0f;

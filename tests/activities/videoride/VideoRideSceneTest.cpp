@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "activities/videoride/SmartVideoPlayer.h"
+#include "activities/videoride/SlopeGraph.h"
 #include "activities/videoride/VideoRideFixture.h"
 #include "bridge/AppToScene.h"
 #include "kits/overlay/MusicManager.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/LineRenderer.h"
 
@@ -98,8 +100,8 @@ TEST_F(VideoRideSceneTest, ReadingsFillTheHudAndTheFilmPlaysAtTheRidersSpeedOver
   EXPECT_EQ(hud().Turns, "900");
   EXPECT_EQ(text(hud().heartRateValue), "140");
   EXPECT_EQ(hud().maxHeart, 140);
-  EXPECT_EQ(ConfigP::watchType, "1") << "the video ride reads no unit flag";
-  EXPECT_EQ(text(hud().kmhUnit), "Mph");
+  EXPECT_EQ(ConfigP::watchType, "0") << "the machine's unit is kept, for the upload";
+  EXPECT_EQ(text(hud().kmhUnit), "Mph") << "the video ride changes no unit label";
   EXPECT_TRUE(active(MusicManager::Instance->dragPanel));
   EXPECT_EQ(text(MusicManager::Instance->dragValue), "35");
   EXPECT_FLOAT_EQ(user().speed, 5.0f);
@@ -134,7 +136,9 @@ TEST_F(VideoRideSceneTest, ReadingsFillTheHudAndTheFilmPlaysAtTheRidersSpeedOver
 
 TEST_F(VideoRideSceneTest, TheFilmAtNinetyEightPercentEndsTheRideWithItsRecordOnce) {
   openAndBegin();
-  reading("0.0,88,6.21,0,130,0,1500,0,0,0");
+  reading("0.0,88,6.21,0,130,1,1500,0,0,0");
+  const rs::ComponentRef<SlopeGraph> graph = rs::SceneObject::find("graphPanel")->getComponent<SlopeGraph>();
+  ASSERT_TRUE(graph);
   player().setTime(0.98 * player().length() - 0.001);
   module->frame();
   EXPECT_FALSE(driver().GameIsEnd);
@@ -144,9 +148,12 @@ TEST_F(VideoRideSceneTest, TheFilmAtNinetyEightPercentEndsTheRideWithItsRecordOn
   EXPECT_FALSE(player().isPlaying());
   EXPECT_TRUE(active(hud().endRecordPanel));
   EXPECT_FALSE(active(hud().UIElements));
-  EXPECT_FALSE(rs::SceneObject::find("graphPanel"));
+  module->frame();
+  EXPECT_FALSE(graph) << "the slope graph goes with the ride, though the hidden HUD holds it";
   ASSERT_EQ(uploads.size(), 1u);
-  EXPECT_EQ(uploads[0].sumMileage, "10") << "6.21 taken for miles, whatever the unit";
+  EXPECT_EQ(uploads[0].sumMileage, "10") << "6.21 miles uploaded as kilometres";
+  // The record panel shows its values without unit labels.
+  for (const char* label : {"EndKmhUnit", "endKmUnit"}) EXPECT_FALSE(rs::SceneObject::find(label)) << label;
   EXPECT_EQ(uploads[0].sumCalorie, "88");
   EXPECT_EQ(uploads[0].deviceType, ConfigP::deviceType);
   EXPECT_EQ(uploads[0].maxHeart, 130);
@@ -220,10 +227,20 @@ TEST_F(VideoRideSceneTest, RoutesThatCannotBeRiddenSayWhyAndThoseWithBadSpeedsAr
   };
   for (const Case& c : cases) {
     logLines.clear();
+    const int backs = count("backToApp");
+    const int begins = count("gameBegin");
     open(c.route, film.string());
+    if (!c.rides) {
+      // The film opens, the route cannot be ridden: the ride goes back to the host at once, never begun.
+      ASSERT_TRUE(pump([&] { return count("backToApp") > backs; })) << c.route;
+      EXPECT_EQ(count("gameBegin"), begins) << c.route;
+      EXPECT_TRUE(logged(c.why)) << c.route;
+      EXPECT_TRUE(logged(ArInit::kNoRoute)) << c.route;
+      continue;
+    }
     ASSERT_TRUE(pump([] { return ArInit::Instance && ArInit::Instance->videoPlayer->isPlaying(); })) << c.route;
     runFor(0.2);
-    EXPECT_EQ(driver().GameIsStart, c.rides) << c.route;
+    EXPECT_TRUE(driver().GameIsStart) << c.route;
     EXPECT_TRUE(logged(c.why)) << c.route;
   }
   // The bad speeds took the good one after them: 4 m/s from the first point on.
@@ -232,6 +249,78 @@ TEST_F(VideoRideSceneTest, RoutesThatCannotBeRiddenSayWhyAndThoseWithBadSpeedsAr
   reading("28.8,1,1,1,100,0,1,0,0,0");
   EXPECT_FLOAT_EQ(player().playbackSpeed(), 2.0f);
   EXPECT_EQ(count("gameBegin"), 2);
+}
+
+// A film as long as the shipped route 1 takes at its filmed speeds (12 km in 1,499 s), one tiny frame a second.
+class FilmLockedToTheRoadTest : public VideoRideFixture {
+ protected:
+  static void SetUpTestSuite() {
+    VideoRideFixture::SetUpTestSuite();
+    folder->ffmpeg("-f lavfi -i color=c=gray:size=16x16:rate=1 -t 1499 -c:v libx264 -preset ultrafast route1.mp4");
+  }
+  void SetUp() override {
+    VideoRideFixture::SetUp();
+    // The film opens within the frame that asks for it, as off the wall clock.
+    module->engine().setWaitsForWorkers(true);
+    open("1", folder->file("route1.mp4").string());
+    ASSERT_TRUE(driver().GameIsStart);
+  }
+  /// One reading a second at `kmh` for `seconds`.
+  void ride(double kmh, int seconds) {
+    for (int k = 0; k < seconds && !driver().GameIsEnd; ++k) {
+      reading(std::to_string(kmh) + ",10,1.0,70,120,0,300,0,0,0");
+      runFor(1.0 - 1.0 / 60.0);
+    }
+  }
+  double driftNow() { return player().time() - driver().routeTimeAt(user().moveLen); }
+};
+
+TEST_F(FilmLockedToTheRoadTest, AWholeRealRouteAtChangingSpeedsEndsWithTheFilmAtTheRidersPlace) {
+  ASSERT_TRUE(driver().filmLocked()) << driver().routeTime();
+  EXPECT_NEAR(driver().routeTime(), 1499.0, 2.0);
+  // Climbs at a crawl, a stall, sprints past ten times the filmed speed: the rate rule alone drifts.
+  const std::pair<double, int> stretches[] = {{30.0, 40}, {8.0, 30}, {0.0, 10}, {58.0, 40}, {20.0, 30}};
+  for (int lap = 0; lap < 60 && !driver().GameIsEnd; ++lap)
+    for (const auto& [kmh, seconds] : stretches) ride(kmh, seconds);
+  ASSERT_TRUE(driver().GameIsEnd) << "the film reached 98 %";
+  EXPECT_NEAR(driftNow(), 0.0, 1.0) << "at " << user().moveLen << " m of " << driver().pathLen;
+}
+
+TEST_F(FilmLockedToTheRoadTest, DriftIsClosedWithinSecondsAndAJumpOnlyPastFiveSeconds) {
+  ride(25.0, 30);
+  // At a steady speed with no drift the rate rule holds as it stands.
+  EXPECT_FLOAT_EQ(driver().steering(), 1.0f);
+  EXPECT_FLOAT_EQ(player().playbackSpeed(),
+                  ArInit::playbackRate(user().speed, driver().filmSpeedAt(driver().curretPoint)));
+  struct Case {
+    double pushed;  // seconds the film is moved ahead of the rider
+    bool seeks;
+  };
+  for (const Case c : {Case{3.0, false}, Case{-2.5, false}, Case{8.0, true}, Case{-12.0, true}}) {
+    logLines.clear();
+    player().setTime(player().time() + c.pushed);
+    module->frame();
+    logLines.clear();  // the push's own seek
+    ride(25.0, 1);
+    EXPECT_EQ(logged("视频跳转完成"), c.seeks) << c.pushed;
+    if (!c.seeks) {
+      // No visible jump: the rate changes by at most half.
+      EXPECT_GE(driver().steering(), ArInit::kMinSteering) << c.pushed;
+      EXPECT_LE(driver().steering(), ArInit::kMaxSteering) << c.pushed;
+      EXPECT_NE(driver().steering(), 1.0f) << c.pushed;
+    }
+    ride(25.0, 12);
+    EXPECT_NEAR(driftNow(), 0.0, 0.25) << c.pushed;
+  }
+}
+
+TEST_F(VideoRideSceneTest, AFilmOfAnotherLengthThanTheRouteIsNotSteered) {
+  openAndBegin("3");
+  reading("18.0,1,1,70,120,0,300,0,0,0");
+  runFor(3.0);
+  EXPECT_FALSE(driver().filmLocked());
+  EXPECT_TRUE(logged("its rate is not steered to the road"));
+  EXPECT_FLOAT_EQ(player().playbackSpeed(), ArInit::playbackRate(5.0f, driver().filmSpeedAt(driver().curretPoint)));
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ TEST_F(VideoRideWorkoutTest, TheBuiltInRiderRidesTheFilmToItsEndAndTheRecordIsUp
   ASSERT_EQ(records.size(), 1u);
   std::map<std::string, std::string> form;
   for (const auto& field : records[0]["form"]) form[field[0]] = field[1];
-  EXPECT_EQ(form.at("sumMileage"), formatDouble(roundHalfEven(distance / 0.621, 2)));
+  // The machine reports kilometres: the service gets them as they are.
+  EXPECT_EQ(form.at("sumMileage"), last["record"]["recordDistance"].get<std::string>());
   EXPECT_EQ(form.at("deviceType"), "bike");
   EXPECT_EQ(form.at("accountId"), "10086");
   const int seconds = std::stoi(form.at("sumDuration"));
@@ -173,6 +174,70 @@ TEST_F(VideoRideWorkoutTest, AFilmThatCannotPlayEndsTheHostWithTheModulesReason)
       << missing.standardError;
   EXPECT_TRUE(linesOf(missing, "record").empty());
   for (const auto& [t, message] : linesOf(missing, "host")) EXPECT_NE(message, "gameBegin");
+}
+
+/// A script that hands over the film, opens the video ride, rides it for half a minute and dumps the state, with a
+/// snapshot line at each of `snapshots` (seconds of module clock).
+std::string scriptedRide(const std::string& film, const std::vector<double>& snapshots,
+                         const std::filesystem::path& pictures) {
+  std::ostringstream s;
+  s << "2.0 call AppToScene obtainUserInfo 20002,骑行者小周,http://127.0.0.1:9/avatar.jpg,script-token,bike\n"
+    << "2.0 call AppToScene obtainLocalVideo " << film << "\n"
+    << "2.0 call AppToScene obtainSceneType 18\n";
+  std::vector<std::pair<double, std::string>> lines;
+  for (int k = 0; k < 15; ++k)
+    lines.emplace_back(8.0 + 2.0 * k, "call AppToScene obtainBleData " + std::to_string(20 + k) +
+                                          ".0,10.0,0.2,70,120,0,300,0,0,0");
+  for (double t : snapshots) lines.emplace_back(t, "snapshot " + (pictures / (std::to_string(t) + ".png")).string());
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [t, command] : lines) s << t << " " << command << "\n";
+  s << "40.0 dump\n40.0 end\n";
+  return s.str();
+}
+
+/// The lines of a run but its snapshot lines.
+std::vector<std::string> withoutSnapshots(const HostRun& run) {
+  std::vector<std::string> out;
+  for (const auto& line : run.lines)
+    if (!line.contains("snapshot")) out.push_back(line.dump());
+  return out;
+}
+
+TEST_F(VideoRideWorkoutTest, AScriptedVideoRideGivesTheSameLinesEveryRunWithOrWithoutSnapshots) {
+  const std::vector<std::string> options = {"--resource-dir", resources.string(), "--snapshot-size", "64x36"};
+  const std::string plain = scriptedRide(film(), {}, folder->path());
+  const HostRun first = runHost(plain, options);
+  ASSERT_EQ(first.exitCode, 0) << first.standardError;
+  const auto host = linesOf(first, "host");
+  const auto begun = std::find_if(host.begin(), host.end(), [](const auto& h) { return h.second == "gameBegin"; });
+  ASSERT_NE(begun, host.end()) << "the ride begins within the script";
+  EXPECT_LT(begun->first, 8.0) << "the film opens within a frame of the scene";
+  ASSERT_TRUE(first.lines.back().contains("dump"));
+
+  const HostRun second = runHost(plain, options);
+  ASSERT_EQ(second.exitCode, 0) << second.standardError;
+  EXPECT_EQ(withoutSnapshots(second), withoutSnapshots(first));
+
+  // Snapshots wait for the film's frames; the module's clock and state do not move for them.
+  const HostRun photographed = runHost(scriptedRide(film(), {3.0, 6.5, 7.0, 21.0, 33.3}, folder->path()), options);
+  ASSERT_EQ(photographed.exitCode, 0) << photographed.standardError;
+  EXPECT_EQ(withoutSnapshots(photographed), withoutSnapshots(first));
+}
+
+TEST_F(VideoRideWorkoutTest, ARouteOfOnePointEndsTheHostAtOnceWithTheReason) {
+  const std::filesystem::path data = folder->path() / "one-point";
+  copyResources(data);
+  std::ofstream(data / "Data" / "Vector3Data.txt", std::ios::binary)
+      << "Id,Note,Type,Position,SpeedList\r\n1,dot,Video,5*5*5,6\r\n";
+  const HostRun run = runHostWith({"--resource-dir", data.string(), "ride", "--scene", "18", "--video", film()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.standardError.find("the route cannot be ridden: 路线无法骑行: "), std::string::npos)
+      << run.standardError;
+  const auto host = linesOf(run, "host");
+  ASSERT_FALSE(host.empty());
+  EXPECT_EQ(host.back().second, "backToApp");
+  EXPECT_LT(host.back().first, 10.0) << "at once, not after the host's wait for the ride";
+  for (const auto& [t, message] : host) EXPECT_NE(message, "gameBegin");
 }
 
 TEST_F(VideoRideWorkoutTest, OptionsThatCannotBeRiddenAreRefusedBeforeAnything) {

@@ -2,6 +2,7 @@
 #include "platform/media/VideoFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <memory>
@@ -137,6 +138,19 @@ TEST_F(VideoFileTest, FilesThatAreNoPlayableFilmAreRefusedWithTheReason) {
   for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 251);
   folder->write("noise.mp4", noise);
   folder->write("playlist.m3u8", "#EXTM3U\n#EXTINF:1,\nthirty.mp4\n");
+  // A Matroska film cut in half: its header states 30 s, its cues went with its end, its frames stop half way.
+  folder->ffmpeg("-f lavfi -i testsrc=size=64x36:rate=10:duration=30 -c:v libx264 -preset ultrafast long.mkv");
+  folder->truncated(folder->file("long.mkv"), "half.mkv", 0.5);
+  // An AVI of 3 s whose headers claim 4,294,967,295 frames (429,496,729.5 s); its index holds the 30 real ones.
+  folder->ffmpeg("-f lavfi -i testsrc=size=64x36:rate=10:duration=3 -c:v mpeg4 short.avi");
+  std::string avi = readFile(folder->file("short.avi"));
+  const auto claim = [&avi](const char* chunk, std::size_t at) {
+    const std::size_t field = avi.find(chunk) + 8 + at;
+    for (std::size_t k = 0; k < 4; ++k) avi[field + k] = '\xff';
+  };
+  claim("avih", 16);  // total frames
+  claim("strh", 32);  // the stream's length
+  folder->write("lying.avi", avi);
 
   const RefusedFile cases[] = {
       {"missing.mp4", "No such file"},
@@ -151,11 +165,30 @@ TEST_F(VideoFileTest, FilesThatAreNoPlayableFilmAreRefusedWithTheReason) {
       {"cut.mp4", "cut short"},
       {"headless.mp4", "cannot open the film"},
       {"header.mkv", "holds no frame"},
+      {"half.mkv", "cut short: its frames end at"},
+      {"lying.avi", "cut short: its frames end at"},
   };
   for (const RefusedFile& c : cases) {
     std::string error;
     const auto f = VideoFile::open(folder->file(c.name).string(), &error);
     EXPECT_FALSE(f) << c.name;
+    EXPECT_NE(error.find(c.why), std::string::npos) << c.name << ": " << error;
+  }
+}
+
+TEST_F(VideoFileTest, PathsThatAreNoRegularFileAreRefusedWithoutWaitingOnThem) {
+  // A FIFO nobody writes to would block an open for good.
+  const std::filesystem::path fifo = folder->file("film.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const RefusedFile cases[] = {
+      {"film.fifo", "it is a FIFO"},
+      {"/dev/zero", "it is a device"},
+      {".", "it is a folder"},
+  };
+  for (const RefusedFile& c : cases) {
+    const std::filesystem::path path = c.name[0] == '/' ? std::filesystem::path(c.name) : folder->file(c.name);
+    std::string error;
+    EXPECT_FALSE(VideoFile::open(path.string(), &error)) << c.name;
     EXPECT_NE(error.find(c.why), std::string::npos) << c.name << ": " << error;
   }
 }

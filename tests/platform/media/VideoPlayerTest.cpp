@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -193,6 +194,56 @@ TEST_F(VideoPlayerTest, DestroyingThePlayerWhileItOpensOrDecodesEndsItsWorker) {
   decoding.object().destroy();
   runFrames(1);
   EXPECT_EQ(events, std::vector<std::string>{"prepared"});
+}
+
+TEST_F(VideoPlayerTest, OnAClockThatWaitsTheFilmOpensInItsFirstFrameAndEveryReadHoldsItsFrame) {
+  engine().setWaitsForWorkers(true);
+  VideoPlayer& p = player(url(film));
+  p.play();
+  runFrames(1);
+  EXPECT_TRUE(p.isPrepared()) << "opened within the frame that asked";
+  EXPECT_EQ(events, std::vector<std::string>{"prepared"});
+  p.setPlaybackSpeed(1.7f);  // times that fall between frames' edges
+  for (int k = 0; k < 40; ++k) {
+    runFrames(3);
+    const auto pixels = p.targetTexture->read();
+    ASSERT_TRUE(p.frameShown()) << "at " << p.time();
+    EXPECT_EQ(frameOfPixel(pixels->rgba.data()), static_cast<int>(std::floor(p.time() * 10.0)))
+        << "at " << p.time();
+  }
+}
+
+TEST_F(VideoPlayerTest, BelowHalfSpeedTheNextFrameIsOfferedForBlendingWithHowFarTheMomentHasCome) {
+  engine().setWaitsForWorkers(true);
+  VideoPlayer& p = player(url(film));
+  p.play();
+  runFrames(1);
+  p.setTime(1.0);
+  p.setPlaybackSpeed(0.25f);
+  Texture next;
+  float fraction = -1.0f;
+  float last = -1.0f;
+  // Frame 10 is shown from 1.0 s to 1.1 s: at a quarter of the speed that is 24 module frames.
+  for (int k = 0; k < 20; ++k) {
+    runFrames(1);
+    const auto pixels = p.targetTexture->read();
+    ASSERT_EQ(frameOfPixel(pixels->rgba.data()), 10) << k;
+    ASSERT_TRUE(p.targetTexture->readNext(next, fraction)) << k;
+    EXPECT_EQ(frameOfPixel(next.rgba.data()), 11) << k;
+    EXPECT_NEAR(fraction, (p.time() - 1.0) / 0.1, 1e-4) << k;
+    EXPECT_GT(fraction, last) << k;
+    last = fraction;
+  }
+  // At half the speed and more, paused, or before anything was read, there is nothing to blend toward.
+  p.setPlaybackSpeed(0.5f);
+  runFrames(1);
+  p.targetTexture->read();
+  EXPECT_FALSE(p.targetTexture->readNext(next, fraction));
+  p.setPlaybackSpeed(0.25f);
+  p.pause();
+  runFrames(1);
+  p.targetTexture->read();
+  EXPECT_FALSE(p.targetTexture->readNext(next, fraction));
 }
 
 }  // namespace
