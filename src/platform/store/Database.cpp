@@ -198,7 +198,7 @@ std::string foldLog(const std::filesystem::path& file) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc == SQLITE_OK) {
-    sqlite3_busy_timeout(db, Database::busyTimeoutMs);
+    sqlite3_busy_timeout(db, Database::foldBusyTimeoutMs);
     // A connection learns that the file keeps a log only once it has read it.
     rc = stepQuietly(db, "SELECT count(*) FROM sqlite_schema");
   }

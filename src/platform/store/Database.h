@@ -24,6 +24,9 @@ class Database {
   /// How long a statement waits for another connection's lock before it fails, in milliseconds: not at all, as
   /// the main thread never waits; a write that meets a lock fails and is retried later by its caller.
   static constexpr int busyTimeoutMs = 0;
+  /// The same for the fold's own connection, on the database's thread, which may wait: a lock the main thread's
+  /// commit holds for a moment does not fail the fold.
+  static constexpr int foldBusyTimeoutMs = 250;
   /// Pages the write-ahead log of the store file may hold before they are folded into the file, on a thread of
   /// the database's own: commits on the main thread never do that work (nor its disk syncs) themselves.
   static constexpr int foldPages = 1000;
