@@ -48,7 +48,7 @@ void BroadMessage::changeNetPlayerPosition(const nlohmann::json& data) {
     forEachOf<FreeMotionPlayerCtrl>(NetRealPlayerBox, socketId, "rider control",
                                     [&](FreeMotionPlayerCtrl& rider) { rider.changePosition(data); });
   } catch (const std::exception& e) {
-    rs::Log::exception(std::string("changeNetPlayerPosition: ") + e.what());
+    rs::Log::exception(std::string("更新远程骑手失败 \"changeNetPlayerPosition\": ") + e.what());
   }
 }
 
@@ -58,7 +58,7 @@ void BroadMessage::changePlayerPanelInfo(const nlohmann::json& data) {
     forEachOf<PlayerRaceResult>(RankPanelBox, socketId, "rank entry",
                                 [&](PlayerRaceResult& entry) { entry.changePanelInfo(data); });
   } catch (const std::exception& e) {
-    rs::Log::exception(std::string("changePlayerPanelInfo: ") + e.what());
+    rs::Log::exception(std::string("更新排名失败 \"changePlayerPanelInfo\": ") + e.what());
   }
 }
 

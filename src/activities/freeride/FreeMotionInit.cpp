@@ -172,8 +172,20 @@ void FreeMotionInit::InstantiationOfMySelf_0() {
   }
   showOnMap(rider, 1);
   InstantiationOfMyRankItem(RaceConfig::socketId, ConfigP::nickName, ConfigP::avatar, ConfigP::watchType, "0");
-  if (RaceSocketCtrl::Instance) RaceSocketCtrl::Instance->send(RoomPayloads::otherInRoomModel_0(p));
+  // Other devices convert this rider's distances by the unit it announces, so it goes out once a reading told it.
+  announcePending_ = true;
+  if (unitKnown_) announceMyRider();
   loadBadge(rider, ConfigP::avatar);
+}
+
+void FreeMotionInit::unitKnown() {
+  unitKnown_ = true;
+  if (announcePending_) announceMyRider();
+}
+
+void FreeMotionInit::announceMyRider() {
+  announcePending_ = false;
+  if (RaceSocketCtrl::Instance) RaceSocketCtrl::Instance->send(RoomPayloads::otherInRoomModel_0(RaceConfig::coatsIndex));
 }
 
 void FreeMotionInit::InstantiationOfMyRankItem(const std::string& socketId, const std::string& nickName,
@@ -357,8 +369,13 @@ void FreeMotionInit::RankInfoUpdate() {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     // Most passes leave most entries where they were.
     if (content->child(i) != &entries[i]->object()) entries[i]->object().setSiblingIndex(static_cast<int>(i));
-    entries[i]->placeAt(static_cast<int>(i));
-    if (!found && entries[i]->socketId == RaceConfig::socketId) {
+    const bool self = !found && entries[i]->socketId == RaceConfig::socketId;
+    // The user's own entry stays in sight below the first rows, whatever its place.
+    if (self && i >= static_cast<std::size_t>(PlayerRaceResult::kRowsShown))
+      entries[i]->pinBelow(static_cast<int>(i) + 1);
+    else
+      entries[i]->placeAt(static_cast<int>(i));
+    if (self) {
       selfRank = static_cast<int>(i) + 1;
       found = true;
     }
