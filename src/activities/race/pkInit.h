@@ -25,6 +25,8 @@ struct Texture;
 class pkBikeManCtrl;
 class pkRankItem;
 
+class EquipmentRecord;
+
 class pkInit : public rs::Behaviour<pkInit>, public RaceRoomDriver {
  public:
   static constexpr const char* kTypeName = "pkInit";
@@ -131,6 +133,8 @@ class pkInit : public rs::Behaviour<pkInit>, public RaceRoomDriver {
   bool sentPKBegin() const { return sentPKBegin_; }
 
  private:
+  /// The record's steps in order; throws at the first field a short record lacks, after applying the steps before.
+  void applyRecord(const EquipmentRecord& record);
   struct Member;
   bool mayMake(const Member& member);
   pkBikeManCtrl* makeRider(const Member& member);

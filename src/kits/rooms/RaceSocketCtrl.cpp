@@ -124,8 +124,13 @@ void RaceSocketCtrl::ConnectSocket() {
 
 void RaceSocketCtrl::OnAddEvemt() {
   for (const Receiver& receiver : receiveTable()) {
-    socketIO.on(receiver.event, [this, handler = receiver.handler](const nlohmann::json& data) {
-      (this->*handler)(data);
+    socketIO.on(receiver.event, [this, event = receiver.event, handler = receiver.handler](const nlohmann::json& data) {
+      // The line names the event, so a server's malformed payload can be told from the module's own fault.
+      try {
+        (this->*handler)(data);
+      } catch (const std::exception& e) {
+        rs::Log::exception(std::string("处理房间事件失败 \"") + event + "\": " + e.what());
+      }
     });
   }
 }
@@ -305,7 +310,7 @@ void RaceSocketCtrl::onPlayerLeaveRoom(const nlohmann::json& data) {
       if (auto* driver = race("playerLeaveRoom")) driver->destroyWhoLeave(socketId);
     }
   } catch (const std::exception& e) {
-    rs::Log::exception(e.what());
+    rs::Log::exception(std::string("处理房间事件失败 \"playerLeaveRoom\": ") + e.what());
   }
 }
 
