@@ -100,6 +100,8 @@ Module::Module(const ModuleSettings& settings) {
   rs::TextAsset::setRoot(resources);
   useCaFile(settings.caFile);
   setRoomServer(settings.roomBaseUrl);
+  RaceSocketCtrl::roomClientOptions.maxQueuedBytes = settings.roomSendQueueBytes;
+  RaceSocketCtrl::roomClientOptions.maxPendingBytes = settings.roomReceiveBytes;
   registerScenes();
   SportDataUploader::open(settings.dataDir);
   TcxExports::open(settings.dataDir, settings.tellTcxFiles);

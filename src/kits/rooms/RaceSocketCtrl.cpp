@@ -108,6 +108,7 @@ void RaceSocketCtrl::setRaceDriver(DriverLookup<RaceRoomDriver> lookup) { driver
 void RaceSocketCtrl::resetForNewModule() {
   drivers() = {};
   roomServerBaseUrl = kDefaultRoomServerBaseUrl;
+  roomClientOptions = {};
   Instance.clear();
 }
 

@@ -46,6 +46,9 @@ class RaceSocketCtrl : public rs::Behaviour<RaceSocketCtrl> {
   /// Base URL of the room server, a ws:// or wss:// URL with the server's base path (a setting); ConnectSocket
   /// appends the path of the scene.
   static inline std::string roomServerBaseUrl = kDefaultRoomServerBaseUrl;
+  /// Limits of the room client made with the controller (settings): its send queue and its received events
+  /// waiting for handlers; past either the connection ends with a log line.
+  static inline rs::RoomClientOptions roomClientOptions;
   /// The path ConnectSocket appends in `loadSceneName`: "/roadRaceRoom", "/PKRoom" or "/boatRaceRoom".
   static std::string pathForScene(const std::string& loadSceneName);
 
@@ -65,7 +68,7 @@ class RaceSocketCtrl : public rs::Behaviour<RaceSocketCtrl> {
   RaceSocketCtrl() = default;
 
   /// The connection. Other parts emit through it (or through send()) and close it.
-  rs::RoomClient socketIO;
+  rs::RoomClient socketIO{roomClientOptions};
   /// Diagnostic text the scene router writes to the log when it opens the race lobby.
   std::string i = "ss";
 
