@@ -329,6 +329,10 @@ void FreeMotionInit::destroyPlayer(const std::string& socketId) {
   if (BroadMessage::Instance) BroadMessage::Instance->destroyPlayer(socketId);
 }
 
+void FreeMotionInit::showRoomNotice(const std::string& text) {
+  if (FreeMotionUICtrl* hud = FreeMotionUICtrl::Instance.get()) hud->showBleTips(text);
+}
+
 void FreeMotionInit::sendMyPositon() {
   rs::SceneObject* rider = Mycharacter.get();
   if (!rider) return;

@@ -91,6 +91,7 @@ class FreeMotionInit : public rs::Behaviour<FreeMotionInit>, public FreeRideRoom
   void changePlayerPanelInfo(const nlohmann::json& data) override;
   void destroyRealPlayer(const std::string& socketId) override;
   void destroyPlayer(const std::string& socketId) override;
+  void showRoomNotice(const std::string& text) override;
 
   /// Makes the user's rider; its "otherInRoomModel_0" leaves with the first reading that names the unit.
   void InstantiationOfMySelf_0();

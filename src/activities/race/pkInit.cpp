@@ -351,6 +351,10 @@ void pkInit::changeNpcSpeed(const nlohmann::json& data) {
   for (pkBikeManCtrl* rider : riders) guarded("changeNpcSpeed", [&] { rider->changeMySpeed(data); });
 }
 
+void pkInit::showRoomNotice(const std::string& text) {
+  if (pkUI* hud = pkUI::Instance.get()) hud->showBleTips(text);
+}
+
 void pkInit::destroyWhoLeave(const std::string& socketId) {
   const auto it = std::find(RealPersionId.begin(), RealPersionId.end(), socketId);
   const bool wasReal = it != RealPersionId.end();

@@ -102,6 +102,7 @@ class pkInit : public rs::Behaviour<pkInit>, public RaceRoomDriver {
   void playCutDownAndBeginGame() override;
   void changeNpcSpeed(const nlohmann::json& data) override;
   void destroyWhoLeave(const std::string& socketId) override;
+  void showRoomNotice(const std::string& text) override;
 
   /// One equipment record from the host (a reading, or the machine's stop).
   void obtainDataByApp(const std::string& data);
