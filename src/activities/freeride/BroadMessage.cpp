@@ -67,7 +67,15 @@ void BroadMessage::destroyPlayer(const std::string& socketId) {
 }
 
 void BroadMessage::changeMePanelInfo(const std::string& id) {
-  if (rs::SceneObject* box = RankPanelBox.get()) box->broadcastMessage("changeMeInfo", id);
+  // Only the entries themselves take it: the walk over every widget below them cost a frame its budget in a
+  // room of thousands.
+  rs::SceneObject* box = RankPanelBox.get();
+  if (!box) return;
+  const auto children = box->children();
+  for (const auto& child : children) {
+    if (child->isDestroyed()) continue;
+    if (auto* entry = child->getComponent<PlayerRaceResult>()) entry->changeMeInfo(id);
+  }
 }
 
 void BroadMessage::showClickPlayer(const std::string& scoketId) {

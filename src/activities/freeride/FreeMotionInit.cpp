@@ -194,6 +194,7 @@ void FreeMotionInit::InstantiationOfMyRankItem(const std::string& socketId, cons
   rs::SceneObject* content = RankContent.get();
   if (!content || !RankItem.valid()) return;
   PlayerRaceResult& entry = entryOf(RankItem.instantiate(content));
+  ranked_.emplace_back(&entry);
   entry.socketId = socketId;
   entry.watchType = watchType;
   setText(entry.nickName, nickName);
@@ -210,6 +211,7 @@ rs::SceneObject& FreeMotionInit::makeOtherRankItem(const std::string& socketId, 
   if (!content || !RankItem.valid()) throw std::runtime_error("no rank list to add an entry to");
   rs::SceneObject& item = RankItem.instantiate(content);
   PlayerRaceResult& entry = entryOf(item);
+  ranked_.emplace_back(&entry);
   entry.socketId = socketId;
   entry.watchType = watchType;
   entry.isNpc = npc;
@@ -354,11 +356,15 @@ void FreeMotionInit::sendPlayerTransformInfo(rs::SceneObject& g, const std::stri
 void FreeMotionInit::RankInfoUpdate() {
   rs::SceneObject* content = RankContent.get();
   if (!content) return;
+  // The entries in the order of the last pass (new ones at the end): between two passes few change places, so
+  // sorting them again by insertion costs little more than a look at each.
   std::vector<PlayerRaceResult*> entries;
-  for (const auto& child : content->children()) {
-    if (child->isDestroyed()) continue;
-    if (auto* entry = child->getComponent<PlayerRaceResult>()) entries.push_back(entry);
-  }
+  entries.reserve(ranked_.size());
+  std::erase_if(ranked_, [&entries](const rs::ComponentRef<PlayerRaceResult>& ref) {
+    PlayerRaceResult* entry = ref.get();
+    if (entry) entries.push_back(entry);
+    return entry == nullptr;
+  });
   rankCount = static_cast<int>(entries.size());
   FreeMotionUICtrl* hud = FreeMotionUICtrl::Instance.get();
   if (rankCount < 2) {
@@ -366,11 +372,16 @@ void FreeMotionInit::RankInfoUpdate() {
     if (hud) setText(hud->racePlayerCount, "1/1");
     return;
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const PlayerRaceResult* a, const PlayerRaceResult* b) { return a->distance > b->distance; });
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    PlayerRaceResult* moving = entries[i];
+    std::size_t j = i;
+    for (; j > 0 && entries[j - 1]->distance < moving->distance; --j) entries[j] = entries[j - 1];
+    entries[j] = moving;
+  }
   selfRank = 1;
   bool found = false;
   for (std::size_t i = 0; i < entries.size(); ++i) {
+    ranked_[i] = entries[i];
     // Most passes leave most entries where they were.
     if (content->child(i) != &entries[i]->object()) entries[i]->object().setSiblingIndex(static_cast<int>(i));
     const bool self = !found && entries[i]->socketId == RaceConfig::socketId;

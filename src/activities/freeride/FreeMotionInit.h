@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "activities/freeride/PlayerRaceResult.h"
 #include "kits/rooms/FreeRideRoomDriver.h"
 #include "platform/core/Component.h"
 #include "platform/core/InstanceRef.h"
@@ -127,6 +128,8 @@ class FreeMotionInit : public rs::Behaviour<FreeMotionInit>, public FreeRideRoom
   void announceMyRider();
 
   std::vector<std::string> playerSocketId_;
+  /// The rank entries this driver made, in the order of the last ranking.
+  std::vector<rs::ComponentRef<PlayerRaceResult>> ranked_;
   bool unitKnown_ = false;
   bool announcePending_ = false;
   rs::WallClock wallClock_;
