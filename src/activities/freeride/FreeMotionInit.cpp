@@ -195,6 +195,7 @@ void FreeMotionInit::InstantiationOfMyRankItem(const std::string& socketId, cons
   if (!content || !RankItem.valid()) return;
   PlayerRaceResult& entry = entryOf(RankItem.instantiate(content));
   ranked_.emplace_back(&entry);
+  if (socketId == RaceConfig::socketId) myEntry_ = &entry;
   entry.socketId = socketId;
   entry.watchType = watchType;
   setText(entry.nickName, nickName);
@@ -349,7 +350,11 @@ void FreeMotionInit::sendPlayerTransformInfo(rs::SceneObject& g, const std::stri
   const rs::Text* distance = hud ? hud->distance.get() : nullptr;
   const RoomMessage message =
       RoomPayloads::sendPlayerTransform(follower ? follower->currentWaypoint() : 0, speed, distance ? distance->text : "");
-  if (BroadMessage::Instance) BroadMessage::Instance->changeMePanelInfo(RaceConfig::socketId);
+  // The driver made the user's entry and knows it: in a room of thousands, asking every entry costs a frame.
+  if (PlayerRaceResult* mine = myEntry_.get())
+    mine->changeMeInfo(RaceConfig::socketId);
+  else if (BroadMessage::Instance)
+    BroadMessage::Instance->changeMePanelInfo(RaceConfig::socketId);
   if (RaceSocketCtrl::Instance) RaceSocketCtrl::Instance->send(message);
 }
 

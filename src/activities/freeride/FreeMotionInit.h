@@ -130,6 +130,7 @@ class FreeMotionInit : public rs::Behaviour<FreeMotionInit>, public FreeRideRoom
   std::vector<std::string> playerSocketId_;
   /// The rank entries this driver made, in the order of the last ranking.
   std::vector<rs::ComponentRef<PlayerRaceResult>> ranked_;
+  rs::ComponentRef<PlayerRaceResult> myEntry_;
   bool unitKnown_ = false;
   bool announcePending_ = false;
   rs::WallClock wallClock_;
