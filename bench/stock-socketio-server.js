@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // A socket.io server as the npm package ships it, for measuring the room client against a server that is not ours:
 // no corking, no batching, every option at its default. It serves only the measuring namespace "/bench" with the
-// same events as the reference room server's (peer/room-server.js --bench):
+// same events as the reference room server's (peer/bench-namespace.js):
 //
 //   node bench/stock-socketio-server.js --port 0      prints "listening <port>" once ready (127.0.0.1 only)
 //
@@ -14,8 +14,7 @@ const http = require('http');
 const path = require('path');
 const { Server } = require(path.join(__dirname, '..', 'peer', 'node_modules', 'socket.io'));
 const { version } = require(path.join(__dirname, '..', 'peer', 'node_modules', 'socket.io', 'package.json'));
-
-const EVENTS_PER_TURN = 100;
+const { registerBench } = require(path.join(__dirname, '..', 'peer', 'bench-namespace'));
 
 function portOf(argv) {
   const at = argv.lastIndexOf('--port');
@@ -34,33 +33,7 @@ function main() {
   }
   const server = http.createServer();
   const io = new Server(server);
-  io.of('/bench').on('connection', (socket) => {
-    let sunk = 0;
-    socket.on('blast', (data) => {
-      const count = Math.max(0, Math.min(Number(data && data.count) || 0, 10000000));
-      const size = Math.max(0, Math.min(Number(data && data.size) || 200, 65536));
-      const payload = { socketId: socket.id, speed: '21.5', distance: '3.25', pad: '' };
-      payload.pad = 'x'.repeat(Math.max(0, size - JSON.stringify(['blastEvent', payload]).length - 2));
-      let sent = 0;
-      const next = () => {
-        const end = Math.min(count, sent + EVENTS_PER_TURN);
-        for (; sent < end; sent += 1) socket.emit('blastEvent', payload);
-        if (sent < count) return setImmediate(next);
-        socket.emit('blastDone', { count: String(count) });
-      };
-      next();
-    });
-    socket.on('echo', (data, ack) => {
-      if (typeof ack === 'function') ack(data);
-    });
-    socket.on('sink', () => {
-      sunk += 1;
-    });
-    socket.on('sinkCount', (data, ack) => {
-      if (typeof ack === 'function') ack({ count: String(sunk) });
-      sunk = 0;
-    });
-  });
+  registerBench(io);
   server.listen(port, '127.0.0.1', () => {
     process.stdout.write(`listening ${server.address().port}\n`);
     process.stderr.write(`stock-socketio-server: socket.io ${version}\n`);

@@ -16,6 +16,7 @@ const http = require('http');
 const https = require('https');
 const { Server } = require('socket.io');
 const { registerPkRoom } = require('./pk-room');
+const { registerBench } = require('./bench-namespace');
 
 const FREE_RIDE_NAMESPACES = ['/roadRaceRoom', '/boatRaceRoom'];
 // The fields of a rider's state that "obtainPlayerTransform" lists carry, after its "socketId".
@@ -225,43 +226,6 @@ class FreeRideRooms {
 // Namespaces served beside the free ride rooms: the race lobby and the head-to-head race (pk-room.js). The server
 // refuses every namespace it does not know.
 const EXTRA_NAMESPACES = { '/PKRoom': registerPkRoom };
-
-// A stream, not one burst: the events of a "blast" are emitted this many per turn of the event loop, so that the
-// socket writes the first ones while the later ones are made, as a room broadcasting to its riders does.
-const BLAST_EVENTS_PER_TURN = 100;
-
-// Measuring aids, on "/bench" with --bench only: "blast" {count, size} sends `count` "blastEvent" objects of
-// about `size` bytes (BLAST_EVENTS_PER_TURN at a time) and then "blastDone"; "echo" acknowledges with its own
-// payload; "sink" events are counted and "sinkCount" acknowledges with {count} and starts a new count.
-function registerBench(io) {
-  io.of('/bench').on('connection', (socket) => {
-    let sunk = 0;
-    socket.on('blast', (data) => {
-      const count = Math.max(0, Math.min(Number(data && data.count) || 0, 10000000));
-      const size = Math.max(0, Math.min(Number(data && data.size) || 200, 65536));
-      const payload = { socketId: socket.id, speed: '21.5', distance: '3.25', pad: '' };
-      payload.pad = 'x'.repeat(Math.max(0, size - JSON.stringify(['blastEvent', payload]).length - 2));
-      let sent = 0;
-      const next = () => {
-        const end = Math.min(count, sent + BLAST_EVENTS_PER_TURN);
-        for (; sent < end; sent += 1) socket.emit('blastEvent', payload);
-        if (sent < count) return setImmediate(next);
-        socket.emit('blastDone', { count: String(count) });
-      };
-      next();
-    });
-    socket.on('echo', (data, ack) => {
-      if (typeof ack === 'function') ack(data);
-    });
-    socket.on('sink', () => {
-      sunk += 1;
-    });
-    socket.on('sinkCount', (data, ack) => {
-      if (typeof ack === 'function') ack({ count: String(sunk) });
-      sunk = 0;
-    });
-  });
-}
 
 // Engine.IO hands a connection's waiting packets to the WebSocket one frame at a time, and the WebSocket library
 // writes each frame with its own system call while the socket takes them: a client that keeps up got one call and
