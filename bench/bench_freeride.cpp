@@ -1,10 +1,14 @@
-// A frame of a free ride room in full swing: 32 computer riders and 200 remote riders on their routes, each with its
-// rank entry, the user's rider under its readings, the ranking every 0.5 s and the position broadcast every 1.2 s.
-// Goal: at most 50 µs of module time per frame.
+// A frame of a free ride room in full swing: 32 computer riders and 200, 1,000 or 3,000 remote riders on their
+// routes, each with its rank entry, the user's rider under its readings, the ranking every 0.5 s and the position
+// broadcast every 1.2 s. Each frame is timed on its own: the tails count, not only the mean.
+// Goals: p99 at most 50 µs with 200 remote riders, 150 µs with 1,000; the cost per rider flat from 200 to 3,000.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,8 +20,8 @@
 
 namespace {
 
-constexpr int kRemoteRiders = 200;
 constexpr int kComputerRiders = 32;
+constexpr int kFramesTimed = 6000;
 
 nlohmann::json rider(int k) {
   nlohmann::json o;
@@ -56,7 +60,8 @@ void BM_FreeRideFrame(benchmark::State& state) {
   driver.beginCreateNpc(kComputerRiders, 25.8f);
   RaceConfig::socketId = "me";
   driver.gameModelStart();
-  for (int k = 0; k < kRemoteRiders; ++k) {
+  const int remoteRiders = static_cast<int>(state.range(0));
+  for (int k = 0; k < remoteRiders; ++k) {
     const nlohmann::json entry = rider(k);
     driver.PlayerSocketId().push_back(entry["socketId"]);
     driver.InstantiationRealPlayer(entry);
@@ -65,11 +70,29 @@ void BM_FreeRideFrame(benchmark::State& state) {
   }
   module.call("AppToScene", "obtainBleData", "21.5,30,2.5,80,120,0,300,0,0,0");
   module.runUntil(module.time() + 3.0);
-  for (auto _ : state) rideFrame(module);
+  std::vector<double> frames;
+  frames.reserve(kFramesTimed);
+  for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
+    rideFrame(module);
+    const auto end = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(end - begin).count();
+    frames.push_back(seconds * 1e6);
+    state.SetIterationTime(seconds);
+  }
+  std::sort(frames.begin(), frames.end());
+  const auto at = [&frames](double q) { return frames[static_cast<std::size_t>(q * static_cast<double>(frames.size() - 1))]; };
+  double sum = 0;
+  for (double f : frames) sum += f;
+  state.counters["mean_us"] = sum / static_cast<double>(frames.size());
+  state.counters["p50_us"] = at(0.5);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = frames.back();
+  state.counters["mean_ns_per_rider"] = sum / static_cast<double>(frames.size()) * 1000.0 / (remoteRiders + kComputerRiders);
   state.counters["riders"] = static_cast<double>(driver.realPlayerBox->childCount());
   state.counters["rank_entries"] = static_cast<double>(driver.RankContent->childCount());
 }
-BENCHMARK(BM_FreeRideFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FreeRideFrame)->Arg(200)->Arg(1000)->Arg(3000)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,10 @@
-// The room client side by side with the official Node socket.io client, on the same reference room server in one
-// run: events per second received and sent on one connection, and the acknowledged round trip (p50, p99). Then
-// the main thread's cost of handing one 200-byte event to its handler, and the memory one connection holds with
-// 200 riders in its room. Goals: ours at least matches Node on every figure; dispatch at most 5 µs; under 4 MiB.
+// The room client side by side with the official Node socket.io client in one run, on two servers: a socket.io
+// server as the npm package ships it (bench/stock-socketio-server.js, argument 1: no corking, no batching, what a
+// host app meets at its service) and the reference room server (argument 0, which corks each flush): events per
+// second received and sent on one connection, and the acknowledged round trip (p50, p99). Then the main thread's
+// cost of handing one 200-byte event to its handler, and the memory one connection holds with 200 riders in its
+// room. Goals on the stock server: receive at least 1.5 × Node's, send at least 2 ×, ack p99 at most 0.5 ×;
+// dispatch at most 5 µs; under 4 MiB.
 //
 // Our client runs as the module runs it, on the network service polled by the main thread, and Node's runs its own
 // event loop as it always did: it waits on its socket, then reads and handles what came. For the receive rate ours
@@ -45,7 +48,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int kEvents = 20000;
 constexpr int kRoundTrips = 2000;
 
-rs::test::PeerProcess& server() {
+/// 0: the reference room server with its measuring namespace; 1: the stock socket.io server.
+rs::test::PeerProcess& server(long kind = 0) {
+  if (kind == 1) {
+    static rs::test::PeerProcess stock("../bench/stock-socketio-server.js", {});
+    return stock;
+  }
   static rs::test::PeerProcess instance("room-server.js", {"--bench"});
   return instance;
 }
@@ -59,15 +67,24 @@ double threadCpuSeconds() {
 }
 
 // A connected client of our own on the "/bench" namespace, polled without pause.
+// Its limits are set above the workloads' bursts (20,000 events sent or received at once): the module's defaults
+// would end the connection, as they are meant to against a server that floods.
+rs::RoomClientOptions benchOptions() {
+  rs::RoomClientOptions options;
+  options.maxQueuedBytes = 64u << 20;
+  options.maxPendingBytes = 64u << 20;
+  return options;
+}
+
 struct Connection {
   rs::NetworkService network;
-  rs::RoomClient client{network};
+  rs::RoomClient client{network, benchOptions()};
 
   // Short sleeps that end when asked, not up to 50 µs later.
   Connection() { prctl(PR_SET_TIMERSLACK, 1UL); }
 
-  bool open(const std::string& nsp = "/bench") {
-    client.setUrl(server().wsUrl(nsp));
+  bool open(long kind = 0, const std::string& nsp = "/bench") {
+    client.setUrl(server(kind).wsUrl(nsp));
     client.connect();
     const auto ready = [&] { return client.connected() || client.state() == rs::RoomState::Ended; };
     return pollUntil(ready, ready, 10) && client.connected();
@@ -109,9 +126,9 @@ nlohmann::ordered_json sinkPayload() {
 }
 
 // Runs the Node client once; its JSON line.
-nlohmann::json runNode(const std::string& mode, int count) {
+nlohmann::json runNode(long kind, const std::string& mode, int count) {
   const std::string command = "node " + std::string(RIDESCENE_SOURCE_ROOT) + "/bench/room-client-node.js " +
-                              "http://127.0.0.1:" + std::to_string(server().port()) + "/bench " + mode + " " +
+                              "http://127.0.0.1:" + std::to_string(server(kind).port()) + "/bench " + mode + " " +
                               std::to_string(count);
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) throw std::runtime_error("could not start node");
@@ -122,17 +139,18 @@ nlohmann::json runNode(const std::string& mode, int count) {
   return nlohmann::json::parse(out);
 }
 
-bool serverUp(benchmark::State& state) {
-  if (server().running()) return true;
-  state.SkipWithError(("the room server did not start: " + server().startError()).c_str());
+bool serverUp(benchmark::State& state, long kind) {
+  state.SetLabel(kind == 1 ? "stock socket.io server" : "reference room server");
+  if (server(kind).running()) return true;
+  state.SkipWithError(("the room server did not start: " + server(kind).startError()).c_str());
   return false;
 }
 
 // Our client on the three workloads; each returns the seconds it took, or a negative number when it failed.
 class OurClient {
  public:
-  bool open() {
-    if (!c_.open()) return false;
+  bool open(long kind) {
+    if (!c_.open(kind)) return false;
     c_.client.on("blastEvent", [this](const nlohmann::json&) { ++received_; });
     c_.client.on("blastDone", [this](const nlohmann::json&) { blastDone_ = true; });
     return true;
@@ -202,9 +220,9 @@ double percentile(std::vector<double>& values, double q) {
 // same state; the iteration time is ours.
 
 void BM_ReceiveSideBySide(benchmark::State& state) {
-  if (!serverUp(state)) return;
+  if (!serverUp(state, state.range(0))) return;
   OurClient ours;
-  if (!ours.open()) return state.SkipWithError("could not connect");
+  if (!ours.open(state.range(0))) return state.SkipWithError("could not connect");
   double oursTotal = 0;
   double nodeTotal = 0;
   double cpu = 0;
@@ -215,17 +233,17 @@ void BM_ReceiveSideBySide(benchmark::State& state) {
     state.SetIterationTime(elapsed);
     oursTotal += elapsed;
     cpu += spent;
-    nodeTotal += runNode("receive", kEvents)["seconds"].get<double>();
+    nodeTotal += runNode(state.range(0), "receive", kEvents)["seconds"].get<double>();
   }
   rates(state, oursTotal, nodeTotal);
   state.counters["main_thread_us_per_event"] = cpu * 1e6 / (kEvents * static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_ReceiveSideBySide)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiveSideBySide)->Arg(1)->Arg(0)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 void BM_SendSideBySide(benchmark::State& state) {
-  if (!serverUp(state)) return;
+  if (!serverUp(state, state.range(0))) return;
   OurClient ours;
-  if (!ours.open()) return state.SkipWithError("could not connect");
+  if (!ours.open(state.range(0))) return state.SkipWithError("could not connect");
   double oursTotal = 0;
   double nodeTotal = 0;
   for (auto _ : state) {
@@ -233,18 +251,18 @@ void BM_SendSideBySide(benchmark::State& state) {
     if (elapsed < 0) return state.SkipWithError("the server did not count all our events");
     state.SetIterationTime(elapsed);
     oursTotal += elapsed;
-    const nlohmann::json node = runNode("send", kEvents);
+    const nlohmann::json node = runNode(state.range(0), "send", kEvents);
     if (node["received"].get<int>() != kEvents) return state.SkipWithError("Node's events went missing");
     nodeTotal += node["seconds"].get<double>();
   }
   rates(state, oursTotal, nodeTotal);
 }
-BENCHMARK(BM_SendSideBySide)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SendSideBySide)->Arg(1)->Arg(0)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 void BM_AckRoundTripSideBySide(benchmark::State& state) {
-  if (!serverUp(state)) return;
+  if (!serverUp(state, state.range(0))) return;
   OurClient ours;
-  if (!ours.open()) return state.SkipWithError("could not connect");
+  if (!ours.open(state.range(0))) return state.SkipWithError("could not connect");
   std::vector<double> oursRtt;
   std::vector<double> nodeRtt;
   for (auto _ : state) {
@@ -254,15 +272,16 @@ void BM_AckRoundTripSideBySide(benchmark::State& state) {
     for (double us : round) spent += us * 1e-6;
     state.SetIterationTime(spent);
     oursRtt.insert(oursRtt.end(), round.begin(), round.end());
-    const nlohmann::json node = runNode("ack", kRoundTrips);
+    const nlohmann::json node = runNode(state.range(0), "ack", kRoundTrips);
     for (const auto& us : node["rtt_us"]) nodeRtt.push_back(us.get<double>());
   }
   state.counters["ours_p50_us"] = percentile(oursRtt, 0.50);
   state.counters["node_p50_us"] = percentile(nodeRtt, 0.50);
   state.counters["ours_p99_us"] = percentile(oursRtt, 0.99);
   state.counters["node_p99_us"] = percentile(nodeRtt, 0.99);
+  state.counters["ours_p99_over_node"] = state.counters["ours_p99_us"] / state.counters["node_p99_us"];
 }
-BENCHMARK(BM_AckRoundTripSideBySide)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AckRoundTripSideBySide)->Arg(1)->Arg(0)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
 // --- Main-thread cost of one event ----------------------------------------------------------------------
 
@@ -360,7 +379,7 @@ class Crowd {
 // third argument the whole "bikeRoom" scene takes the room: its driver, computer riders, HUD, and a rider with a
 // rank entry for each of the 199; without the connection (the control) the same scene rides alone.
 void BM_MemoryOfOneConnectionWith200Riders(benchmark::State& state) {
-  if (!serverUp(state)) return;
+  if (!serverUp(state, 0)) return;
   const double runSeconds = static_cast<double>(state.range(0));
   const bool connect = state.range(1) != 0;  // 0: the same run without the connection, as a control
   const bool scene = state.range(2) != 0;

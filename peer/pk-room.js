@@ -3,7 +3,9 @@
 // Loaded by room-server.js through EXTRA_NAMESPACES. Rooms "raceRoom1" … "raceRoom4" each take five riders: real
 // riders join from the lobby, and computer riders are added one per "giveOnePerson" until the room is full. At five
 // riders "goPkScene" moves the room to the race ("goToPk"); the room is closed to newcomers until its last real
-// rider has left, then it opens again, empty. See peer/README.md for every event and when it is sent.
+// rider has left, then it opens again, empty. A racing rider whose connection drops is held for the rejoin grace
+// (standing still for the others); a new connection that sends "rejoinRoom" with its id is that rider again. See
+// peer/README.md for every event and when it is sent.
 'use strict';
 
 const ROOM_NAMES = ['raceRoom1', 'raceRoom2', 'raceRoom3', 'raceRoom4'];
@@ -30,10 +32,13 @@ function npcPicture(avatar, n) {
 }
 
 class PkRooms {
-  constructor(nsp) {
+  constructor(nsp, options) {
     this.nsp = nsp;
+    this.rejoinGrace = options && options.rejoinGrace !== undefined ? options.rejoinGrace : 60000;
     this.rooms = new Map(); // name -> { name, racing, begun, members: [member], npcCount }
-    this.roomOf = new Map(); // socket id -> room name
+    this.roomOf = new Map(); // rider id -> room name
+    this.idOfSocket = new Map(); // socket id -> rider id, for rejoined riders
+    this.held = new Map(); // rider id -> timer of a dropped racer's leave
     for (const name of ROOM_NAMES) this.rooms.set(name, this.emptyRoom(name));
     nsp.on('connection', (socket) => this.connect(socket));
   }
@@ -55,7 +60,42 @@ class PkRooms {
     on('imReady', this.imReady);
     on('PKBegin', this.pkBegin);
     on('npcSpeed', this.npcSpeed);
-    socket.on('disconnect', () => this.leave(socket));
+    on('rejoinRoom', this.rejoin);
+    socket.on('disconnect', (reason) => this.dropped(socket, reason));
+  }
+
+  // A rider's id: the socket id of its first connection.
+  idOf(socket) {
+    return this.idOfSocket.get(socket.id) || socket.id;
+  }
+
+  // Only a racer held after a drop can be taken up again, by a connection that is nobody yet: a race's riders
+  // and their ready states live on this server only, so one that restarted knows none to take up.
+  rejoin(socket, data) {
+    const id = field(data, 'socketId');
+    const name = this.roomOf.get(id);
+    if (!this.held.has(id) || name !== field(data, 'roomName') || this.roomOf.has(socket.id)) return;
+    clearTimeout(this.held.get(id));
+    this.held.delete(id);
+    this.idOfSocket.set(socket.id, id);
+    socket.join(name);
+  }
+
+  // A rider that left on purpose (its namespace disconnect) goes at once; a lost connection is held.
+  dropped(socket, reason) {
+    const id = this.idOf(socket);
+    this.idOfSocket.delete(socket.id);
+    const name = this.roomOf.get(id);
+    const room = name === undefined ? undefined : this.rooms.get(name);
+    if (!room || !room.racing || this.rejoinGrace === 0 || reason === 'client namespace disconnect') {
+      return this.leaveId(id, socket);
+    }
+    // The others see the rider stop until it is back.
+    this.nsp.to(name).emit('changeNpcSpeed', { socketId: id, accountId: '', speed: '0', roomName: name, isNpc: 'false' });
+    this.held.set(id, setTimeout(() => {
+      this.held.delete(id);
+      this.leaveId(id);
+    }, this.rejoinGrace));
   }
 
   roomInfo() {
@@ -73,13 +113,13 @@ class PkRooms {
 
   // The room the socket is a member of, when it is the room named in `data`.
   memberRoom(socket, data) {
-    const name = this.roomOf.get(socket.id);
+    const name = this.roomOf.get(this.idOf(socket));
     return name !== undefined && name === field(data, 'roomName') ? this.rooms.get(name) : undefined;
   }
 
   join(socket, data) {
     const room = this.rooms.get(field(data, 'roomName'));
-    const already = room && this.roomOf.get(socket.id) === room.name;
+    const already = room && this.roomOf.get(this.idOf(socket)) === room.name;
     if (!room || (!already && (room.racing || room.members.length >= ROOM_SIZE))) {
       socket.emit('pkCanJoin', { canJoin: false });
       return;
@@ -157,7 +197,7 @@ class PkRooms {
 
   imReady(socket, data) {
     const room = this.memberRoom(socket, data);
-    const member = room && room.members.find((m) => m.socketId === socket.id);
+    const member = room && room.members.find((m) => m.socketId === this.idOf(socket));
     if (member) member.ready = true;
   }
 
@@ -175,7 +215,7 @@ class PkRooms {
     if (!room || !room.racing) return;
     const id = field(data, 'socketId');
     const rider = room.members.find((m) => m.socketId === id);
-    if (!rider || (!rider.isNpc && id !== socket.id)) return;
+    if (!rider || (!rider.isNpc && id !== this.idOf(socket))) return;
     socket.to(room.name).emit('changeNpcSpeed', {
       socketId: id,
       accountId: field(data, 'accountId'),
@@ -186,21 +226,25 @@ class PkRooms {
   }
 
   leave(socket) {
-    const name = this.roomOf.get(socket.id);
+    this.leaveId(this.idOf(socket), socket);
+  }
+
+  leaveId(id, socket) {
+    const name = this.roomOf.get(id);
     if (name === undefined) return;
-    this.roomOf.delete(socket.id);
-    socket.leave(name);
+    this.roomOf.delete(id);
+    if (socket) socket.leave(name);
     const room = this.rooms.get(name);
-    room.members = room.members.filter((m) => m.socketId !== socket.id);
-    this.nsp.to(name).emit('playerLeaveRoom', { socketId: socket.id });
+    room.members = room.members.filter((m) => m.socketId !== id);
+    this.nsp.to(name).emit('playerLeaveRoom', { socketId: id });
     // A room without real riders starts again: its computer riders go with the last of them.
     if (!room.members.some((m) => !m.isNpc)) this.rooms.set(name, this.emptyRoom(name));
     this.tellRooms();
   }
 }
 
-function registerPkRoom(nsp) {
-  return new PkRooms(nsp);
+function registerPkRoom(nsp, options) {
+  return new PkRooms(nsp, options);
 }
 
 module.exports = { registerPkRoom, ROOM_NAMES, ROOM_SIZE };

@@ -3,7 +3,8 @@
 // socket.io server package (version 4).
 //
 //   node peer/room-server.js --port 0 [--ping-interval MS] [--ping-timeout MS] [--transform-interval MS]
-//                            [--room-lifetime MS] [--max-payload BYTES] [--tls-cert FILE --tls-key FILE] [--bench]
+//                            [--room-lifetime MS] [--max-payload BYTES] [--rejoin-grace MS]
+//                            [--tls-cert FILE --tls-key FILE] [--bench]
 //
 // Listens on 127.0.0.1 (port 0 picks a free one) and prints "listening <port>" once ready. Clients open
 // ws://127.0.0.1:<port>/socket.io/?EIO=4&transport=websocket (wss:// with --tls-cert and --tls-key) and join a
@@ -15,6 +16,7 @@ const http = require('http');
 const https = require('https');
 const { Server } = require('socket.io');
 const { registerPkRoom } = require('./pk-room');
+const { registerBench } = require('./bench-namespace');
 
 const FREE_RIDE_NAMESPACES = ['/roadRaceRoom', '/boatRaceRoom'];
 // The fields of a rider's state that "obtainPlayerTransform" lists carry, after its "socketId".
@@ -27,6 +29,7 @@ const OPTIONS = {
   '--transform-interval': { key: 'transformInterval', min: 1 },
   '--room-lifetime': { key: 'roomLifetime', min: 0 },
   '--max-payload': { key: 'maxPayload', min: 1 },
+  '--rejoin-grace': { key: 'rejoinGrace', min: 0 },
 };
 
 function parseArgs(argv) {
@@ -37,6 +40,7 @@ function parseArgs(argv) {
     transformInterval: 1000,
     roomLifetime: 0,
     maxPayload: 1000000,
+    rejoinGrace: 60000,
     tlsCert: null,
     tlsKey: null,
     bench: false,
@@ -73,46 +77,93 @@ function text(value) {
   return typeof value === 'string' ? value : value === undefined || value === null ? '' : String(value);
 }
 
-// The free ride rooms of one namespace: riders by socket id, each with its room and its last state.
+// The free ride rooms of one namespace: riders by their id, each with its room and its last state. A rider's id is
+// the socket id of its first connection; a rider whose connection dropped is held for --rejoin-grace ms (standing
+// still in the lists), and a new connection that sends "rejoinRoom" with that id is that rider again (so is one
+// the server does not know, after a restart).
 class FreeRideRooms {
   constructor(nsp, options) {
     this.nsp = nsp;
     this.options = options;
-    this.rooms = new Map(); // room name -> { riders: Map(socketId -> state), closeTimer }
-    this.roomOf = new Map(); // socket id -> room name
+    this.rooms = new Map(); // room name -> { riders: Map(id -> state), closeTimer }
+    this.roomOf = new Map(); // rider id -> room name
+    this.idOfSocket = new Map(); // socket id -> rider id, for rejoined riders
+    this.held = new Map(); // rider id -> timer of a dropped rider's leave
     nsp.on('connection', (socket) => this.join(socket));
     this.broadcastTimer = setInterval(() => this.broadcastTransforms(), options.transformInterval);
   }
 
+  idOf(socket) {
+    return this.idOfSocket.get(socket.id) || socket.id;
+  }
+
   join(socket) {
-    socket.on('requstStart', () => socket.emit('mySocketId', { socketId: socket.id }));
+    socket.on('requstStart', () => socket.emit('mySocketId', { socketId: this.idOf(socket) }));
     socket.on('otherInRoomModel_0', (data) => {
       if (!isObject(data)) return;
       // The server knows who sent it: a rider cannot speak for another.
-      const announced = { ...data, socketId: socket.id };
+      const announced = { ...data, socketId: this.idOf(socket) };
       const room = this.enter(socket, text(data.room));
-      this.remember(room, socket.id, announced);
+      this.remember(room, this.idOf(socket), announced);
       socket.to(room).emit('otherInRoomModel_0', announced);
     });
     socket.on('sendPlayerTransform', (data) => {
       if (!isObject(data)) return;
       const room = this.enter(socket, text(data.room));
-      this.remember(room, socket.id, data);
+      this.remember(room, this.idOf(socket), data);
     });
     socket.on('raceChat', (data) => {
-      const room = this.roomOf.get(socket.id);
-      if (room !== undefined && isObject(data)) socket.to(room).emit('raceChat', { ...data, socketId: socket.id });
+      const room = this.roomOf.get(this.idOf(socket));
+      if (room !== undefined && isObject(data)) socket.to(room).emit('raceChat', { ...data, socketId: this.idOf(socket) });
     });
-    socket.on('disconnect', () => this.leave(socket));
+    socket.on('rejoinRoom', (data) => this.rejoin(socket, data));
+    socket.on('disconnect', (reason) => this.dropped(socket, reason));
+  }
+
+  // A connection that is nobody yet becomes the rider it names: one held after a drop, or, after a restart of
+  // the server, one it does not know. A live rider's id is never lent.
+  rejoin(socket, data) {
+    const id = isObject(data) ? text(data.socketId) : '';
+    if (id === '' || this.roomOf.has(socket.id) || this.idOfSocket.has(socket.id)) return;
+    const held = this.held.has(id);
+    if (!held && (this.roomOf.has(id) || this.nsp.sockets.has(id))) return;
+    this.idOfSocket.set(socket.id, id);
+    if (held) {
+      clearTimeout(this.held.get(id));
+      this.held.delete(id);
+      socket.join(this.roomOf.get(id));
+    } else {
+      this.enter(socket, text(data.room));
+    }
+    socket.emit('mySocketId', { socketId: id });
+  }
+
+  // A rider that left on purpose (its namespace disconnect) goes at once; a lost connection is held.
+  dropped(socket, reason) {
+    const id = this.idOf(socket);
+    this.idOfSocket.delete(socket.id);
+    const name = this.roomOf.get(id);
+    if (name === undefined) return;
+    if (this.options.rejoinGrace === 0 || reason === 'client namespace disconnect') return this.leaveId(id);
+    const rider = this.rooms.get(name) && this.rooms.get(name).riders.get(id);
+    if (rider) rider.speed = '0';
+    this.held.set(id, setTimeout(() => {
+      this.held.delete(id);
+      this.leaveId(id);
+    }, this.options.rejoinGrace));
   }
 
   // Puts the socket in `name` (leaving the room it was in, if another) and returns the room name.
   enter(socket, name) {
-    const previous = this.roomOf.get(socket.id);
+    const id = this.idOf(socket);
+    const previous = this.roomOf.get(id);
     if (previous === name) return name;
-    if (previous !== undefined) this.leave(socket);
+    if (previous !== undefined) {
+      socket.leave(previous);
+      this.leaveId(id);
+    }
     if (!this.rooms.has(name)) this.open(name);
-    this.roomOf.set(socket.id, name);
+    this.roomOf.set(id, name);
     socket.join(name);
     return name;
   }
@@ -125,23 +176,22 @@ class FreeRideRooms {
     this.rooms.set(name, room);
   }
 
-  remember(name, socketId, data) {
+  remember(name, id, data) {
     const room = this.rooms.get(name);
     if (!room) return;
-    const state = { socketId };
+    const state = { socketId: id };
     for (const field of RIDER_FIELDS) state[field] = text(data[field]);
-    room.riders.set(socketId, state);
+    room.riders.set(id, state);
   }
 
-  leave(socket) {
-    const name = this.roomOf.get(socket.id);
+  leaveId(id) {
+    const name = this.roomOf.get(id);
     if (name === undefined) return;
-    this.roomOf.delete(socket.id);
-    socket.leave(name);
+    this.roomOf.delete(id);
     const room = this.rooms.get(name);
     if (!room) return;
-    room.riders.delete(socket.id);
-    this.nsp.to(name).emit('whoLeaveRace', { socketId: socket.id });
+    room.riders.delete(id);
+    this.nsp.to(name).emit('whoLeaveRace', { socketId: id });
   }
 
   // The room ends: its riders hear "raceWillClose" and the server forgets them.
@@ -150,8 +200,11 @@ class FreeRideRooms {
     if (!room) return;
     clearTimeout(room.closeTimer);
     this.nsp.to(name).emit('raceWillClose', {});
-    for (const socketId of this.roomOf.keys()) {
-      if (this.roomOf.get(socketId) === name) this.roomOf.delete(socketId);
+    for (const id of [...this.roomOf.keys()]) {
+      if (this.roomOf.get(id) !== name) continue;
+      this.roomOf.delete(id);
+      clearTimeout(this.held.get(id));
+      this.held.delete(id);
     }
     this.nsp.socketsLeave(name);
     this.rooms.delete(name);
@@ -173,43 +226,6 @@ class FreeRideRooms {
 // Namespaces served beside the free ride rooms: the race lobby and the head-to-head race (pk-room.js). The server
 // refuses every namespace it does not know.
 const EXTRA_NAMESPACES = { '/PKRoom': registerPkRoom };
-
-// A stream, not one burst: the events of a "blast" are emitted this many per turn of the event loop, so that the
-// socket writes the first ones while the later ones are made, as a room broadcasting to its riders does.
-const BLAST_EVENTS_PER_TURN = 100;
-
-// Measuring aids, on "/bench" with --bench only: "blast" {count, size} sends `count` "blastEvent" objects of
-// about `size` bytes (BLAST_EVENTS_PER_TURN at a time) and then "blastDone"; "echo" acknowledges with its own
-// payload; "sink" events are counted and "sinkCount" acknowledges with {count} and starts a new count.
-function registerBench(io) {
-  io.of('/bench').on('connection', (socket) => {
-    let sunk = 0;
-    socket.on('blast', (data) => {
-      const count = Math.max(0, Math.min(Number(data && data.count) || 0, 10000000));
-      const size = Math.max(0, Math.min(Number(data && data.size) || 200, 65536));
-      const payload = { socketId: socket.id, speed: '21.5', distance: '3.25', pad: '' };
-      payload.pad = 'x'.repeat(Math.max(0, size - JSON.stringify(['blastEvent', payload]).length - 2));
-      let sent = 0;
-      const next = () => {
-        const end = Math.min(count, sent + BLAST_EVENTS_PER_TURN);
-        for (; sent < end; sent += 1) socket.emit('blastEvent', payload);
-        if (sent < count) return setImmediate(next);
-        socket.emit('blastDone', { count: String(count) });
-      };
-      next();
-    });
-    socket.on('echo', (data, ack) => {
-      if (typeof ack === 'function') ack(data);
-    });
-    socket.on('sink', () => {
-      sunk += 1;
-    });
-    socket.on('sinkCount', (data, ack) => {
-      if (typeof ack === 'function') ack({ count: String(sunk) });
-      sunk = 0;
-    });
-  });
-}
 
 // Engine.IO hands a connection's waiting packets to the WebSocket one frame at a time, and the WebSocket library
 // writes each frame with its own system call while the socket takes them: a client that keeps up got one call and

@@ -29,7 +29,8 @@ class PkRace {
         module_(module),
         output_(output),
         rider_(riderOptionsFor(options)),
-        host_(module, output, user, options.scene, options.realtime, &viewer) {}
+        // The room keeps the server's wall-clock timing, so the race is paced to the wall clock like a free ride.
+        host_(module, output, user, options.scene, true, &viewer) {}
 
   int run() {
     while (true) {

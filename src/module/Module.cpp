@@ -105,6 +105,8 @@ Module::Module(const ModuleSettings& settings) {
   rs::TextAsset::setRoot(resources);
   useCaFile(settings.caFile);
   setRoomServer(settings.roomBaseUrl);
+  RaceSocketCtrl::roomClientOptions.maxQueuedBytes = settings.roomSendQueueBytes;
+  RaceSocketCtrl::roomClientOptions.maxPendingBytes = settings.roomReceiveBytes;
   registerScenes();
   if (!setRiderLevels(settings.levelAtFtp, settings.levelAtHalfFtp))
     rs::Log::error("rider levels refused: they lie between 0 and 100");

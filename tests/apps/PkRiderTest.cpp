@@ -1,6 +1,6 @@
 // Two real modules in one head-to-head race: the reference room server and two ridescene-host processes whose
 // built-in riders join the same lobby room, fill it with computer riders, race to the finish and show the same
-// arrival order.
+// arrival order. The race host paces itself to the wall clock without being told, as the room's timing needs.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ constexpr auto kSecondJoinsAfter = std::chrono::milliseconds(2500);
 
 std::vector<std::string> rideArguments(const rs::test::PeerProcess& server, const std::string& user,
                                        const std::string& speed, const std::string& seed) {
-  return {"ride", "--scene", "11", "--room", "raceRoom3", "--speed", speed, "--minutes", "3", "--realtime",
+  return {"ride", "--scene", "11", "--room", "raceRoom3", "--speed", speed, "--minutes", "3",
           "--room-url", server.wsUrl(), "--user", user, "--seed", seed, "--rider-seed", seed};
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/TextAsset.h"
+#include "platform/media/Texture.h"
 
 namespace fs = std::filesystem;
 
@@ -94,18 +96,18 @@ TEST_F(NameListsTest, NicknameListsHaveTheirCountsAndKind) {
   EXPECT_TRUE(errors_.empty());
 }
 
-TEST_F(NameListsTest, AvatarsArePictureUrls) {
-  const std::vector<std::string> urls = netNpcAvatars();
-  ASSERT_EQ(urls.size(), 32u);
-  EXPECT_EQ(distinct(urls), 32u);
-  auto endsWith = [](const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-  };
-  EXPECT_EQ(std::count_if(urls.begin(), urls.end(), [&](const std::string& u) { return endsWith(u, ".jpg"); }), 31);
-  EXPECT_EQ(std::count_if(urls.begin(), urls.end(), [&](const std::string& u) { return endsWith(u, ".png"); }), 1);
-  for (const std::string& url : urls) {
-    EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
-    EXPECT_EQ(url.find_first_of(" ?#\r"), std::string::npos) << url;  // the download appends its own query
+// The computer riders' pictures ship in the data folder, so a ride without internet shows them and logs nothing.
+TEST_F(NameListsTest, AvatarsArePicturesShippedInTheDataFolder) {
+  const std::vector<std::string> paths = netNpcAvatars();
+  ASSERT_EQ(paths.size(), 32u);
+  EXPECT_EQ(distinct(paths), 32u);
+  for (const std::string& path : paths) {
+    EXPECT_EQ(path.rfind("Avatars/", 0), 0u) << path;
+    EXPECT_EQ(path.find_first_of(" ?#\r"), std::string::npos) << path;  // the download appends its own query
+    const std::optional<std::string> bytes = rs::TextAsset::load(path);
+    ASSERT_TRUE(bytes) << path;
+    std::string error;
+    EXPECT_TRUE(rs::Texture::decode(*bytes, &error)) << path << ": " << error;
   }
 }
 

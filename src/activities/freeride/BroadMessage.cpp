@@ -48,7 +48,7 @@ void BroadMessage::changeNetPlayerPosition(const nlohmann::json& data) {
     forEachOf<FreeMotionPlayerCtrl>(NetRealPlayerBox, socketId, "rider control",
                                     [&](FreeMotionPlayerCtrl& rider) { rider.changePosition(data); });
   } catch (const std::exception& e) {
-    rs::Log::exception(std::string("changeNetPlayerPosition: ") + e.what());
+    rs::Log::exception(std::string("更新远程骑手失败 \"changeNetPlayerPosition\": ") + e.what());
   }
 }
 
@@ -58,7 +58,7 @@ void BroadMessage::changePlayerPanelInfo(const nlohmann::json& data) {
     forEachOf<PlayerRaceResult>(RankPanelBox, socketId, "rank entry",
                                 [&](PlayerRaceResult& entry) { entry.changePanelInfo(data); });
   } catch (const std::exception& e) {
-    rs::Log::exception(std::string("changePlayerPanelInfo: ") + e.what());
+    rs::Log::exception(std::string("更新排名失败 \"changePlayerPanelInfo\": ") + e.what());
   }
 }
 
@@ -67,7 +67,15 @@ void BroadMessage::destroyPlayer(const std::string& socketId) {
 }
 
 void BroadMessage::changeMePanelInfo(const std::string& id) {
-  if (rs::SceneObject* box = RankPanelBox.get()) box->broadcastMessage("changeMeInfo", id);
+  // Only the entries themselves take it: the walk over every widget below them cost a frame its budget in a
+  // room of thousands.
+  rs::SceneObject* box = RankPanelBox.get();
+  if (!box) return;
+  const auto children = box->children();
+  for (const auto& child : children) {
+    if (child->isDestroyed()) continue;
+    if (auto* entry = child->getComponent<PlayerRaceResult>()) entry->changeMeInfo(id);
+  }
 }
 
 void BroadMessage::showClickPlayer(const std::string& scoketId) {

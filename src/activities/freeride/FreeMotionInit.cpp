@@ -172,8 +172,20 @@ void FreeMotionInit::InstantiationOfMySelf_0() {
   }
   showOnMap(rider, 1);
   InstantiationOfMyRankItem(RaceConfig::socketId, ConfigP::nickName, ConfigP::avatar, ConfigP::watchType, "0");
-  if (RaceSocketCtrl::Instance) RaceSocketCtrl::Instance->send(RoomPayloads::otherInRoomModel_0(p));
+  // Other devices convert this rider's distances by the unit it announces, so it goes out once a reading told it.
+  announcePending_ = true;
+  if (unitKnown_) announceMyRider();
   loadBadge(rider, ConfigP::avatar);
+}
+
+void FreeMotionInit::unitKnown() {
+  unitKnown_ = true;
+  if (announcePending_) announceMyRider();
+}
+
+void FreeMotionInit::announceMyRider() {
+  announcePending_ = false;
+  if (RaceSocketCtrl::Instance) RaceSocketCtrl::Instance->send(RoomPayloads::otherInRoomModel_0(RaceConfig::coatsIndex));
 }
 
 void FreeMotionInit::InstantiationOfMyRankItem(const std::string& socketId, const std::string& nickName,
@@ -182,6 +194,8 @@ void FreeMotionInit::InstantiationOfMyRankItem(const std::string& socketId, cons
   rs::SceneObject* content = RankContent.get();
   if (!content || !RankItem.valid()) return;
   PlayerRaceResult& entry = entryOf(RankItem.instantiate(content));
+  ranked_.emplace_back(&entry);
+  if (socketId == RaceConfig::socketId) myEntry_ = &entry;
   entry.socketId = socketId;
   entry.watchType = watchType;
   setText(entry.nickName, nickName);
@@ -198,6 +212,7 @@ rs::SceneObject& FreeMotionInit::makeOtherRankItem(const std::string& socketId, 
   if (!content || !RankItem.valid()) throw std::runtime_error("no rank list to add an entry to");
   rs::SceneObject& item = RankItem.instantiate(content);
   PlayerRaceResult& entry = entryOf(item);
+  ranked_.emplace_back(&entry);
   entry.socketId = socketId;
   entry.watchType = watchType;
   entry.isNpc = npc;
@@ -317,6 +332,10 @@ void FreeMotionInit::destroyPlayer(const std::string& socketId) {
   if (BroadMessage::Instance) BroadMessage::Instance->destroyPlayer(socketId);
 }
 
+void FreeMotionInit::showRoomNotice(const std::string& text) {
+  if (FreeMotionUICtrl* hud = FreeMotionUICtrl::Instance.get()) hud->showBleTips(text);
+}
+
 void FreeMotionInit::sendMyPositon() {
   rs::SceneObject* rider = Mycharacter.get();
   if (!rider) return;
@@ -331,18 +350,26 @@ void FreeMotionInit::sendPlayerTransformInfo(rs::SceneObject& g, const std::stri
   const rs::Text* distance = hud ? hud->distance.get() : nullptr;
   const RoomMessage message =
       RoomPayloads::sendPlayerTransform(follower ? follower->currentWaypoint() : 0, speed, distance ? distance->text : "");
-  if (BroadMessage::Instance) BroadMessage::Instance->changeMePanelInfo(RaceConfig::socketId);
+  // The driver made the user's entry and knows it: in a room of thousands, asking every entry costs a frame.
+  if (PlayerRaceResult* mine = myEntry_.get())
+    mine->changeMeInfo(RaceConfig::socketId);
+  else if (BroadMessage::Instance)
+    BroadMessage::Instance->changeMePanelInfo(RaceConfig::socketId);
   if (RaceSocketCtrl::Instance) RaceSocketCtrl::Instance->send(message);
 }
 
 void FreeMotionInit::RankInfoUpdate() {
   rs::SceneObject* content = RankContent.get();
   if (!content) return;
+  // The entries in the order of the last pass (new ones at the end): between two passes few change places, so
+  // sorting them again by insertion costs little more than a look at each.
   std::vector<PlayerRaceResult*> entries;
-  for (const auto& child : content->children()) {
-    if (child->isDestroyed()) continue;
-    if (auto* entry = child->getComponent<PlayerRaceResult>()) entries.push_back(entry);
-  }
+  entries.reserve(ranked_.size());
+  std::erase_if(ranked_, [&entries](const rs::ComponentRef<PlayerRaceResult>& ref) {
+    PlayerRaceResult* entry = ref.get();
+    if (entry) entries.push_back(entry);
+    return entry == nullptr;
+  });
   rankCount = static_cast<int>(entries.size());
   FreeMotionUICtrl* hud = FreeMotionUICtrl::Instance.get();
   if (rankCount < 2) {
@@ -350,15 +377,25 @@ void FreeMotionInit::RankInfoUpdate() {
     if (hud) setText(hud->racePlayerCount, "1/1");
     return;
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const PlayerRaceResult* a, const PlayerRaceResult* b) { return a->distance > b->distance; });
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    PlayerRaceResult* moving = entries[i];
+    std::size_t j = i;
+    for (; j > 0 && entries[j - 1]->distance < moving->distance; --j) entries[j] = entries[j - 1];
+    entries[j] = moving;
+  }
   selfRank = 1;
   bool found = false;
   for (std::size_t i = 0; i < entries.size(); ++i) {
+    ranked_[i] = entries[i];
     // Most passes leave most entries where they were.
     if (content->child(i) != &entries[i]->object()) entries[i]->object().setSiblingIndex(static_cast<int>(i));
-    entries[i]->placeAt(static_cast<int>(i));
-    if (!found && entries[i]->socketId == RaceConfig::socketId) {
+    const bool self = !found && entries[i]->socketId == RaceConfig::socketId;
+    // The user's own entry stays in sight below the first rows, whatever its place.
+    if (self && i >= static_cast<std::size_t>(PlayerRaceResult::kRowsShown))
+      entries[i]->pinBelow(static_cast<int>(i) + 1);
+    else
+      entries[i]->placeAt(static_cast<int>(i));
+    if (self) {
       selfRank = static_cast<int>(i) + 1;
       found = true;
     }

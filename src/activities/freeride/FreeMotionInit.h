@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "activities/freeride/PlayerRaceResult.h"
 #include "kits/rooms/FreeRideRoomDriver.h"
 #include "platform/core/Component.h"
 #include "platform/core/InstanceRef.h"
@@ -91,8 +92,12 @@ class FreeMotionInit : public rs::Behaviour<FreeMotionInit>, public FreeRideRoom
   void changePlayerPanelInfo(const nlohmann::json& data) override;
   void destroyRealPlayer(const std::string& socketId) override;
   void destroyPlayer(const std::string& socketId) override;
+  void showRoomNotice(const std::string& text) override;
 
+  /// Makes the user's rider; its "otherInRoomModel_0" leaves with the first reading that names the unit.
   void InstantiationOfMySelf_0();
+  /// A reading named the unit of the user's distances (`ConfigP.watchType` holds it now).
+  void unitKnown();
   /// `index` computer riders of the room's model kind, each with a start distance drawn from [0, `distance`].
   void beginCreateNpc(int index, float distance);
   /// One computer rider of model kind `_model` ("1" the second template, anything else the first); nothing when
@@ -119,7 +124,14 @@ class FreeMotionInit : public rs::Behaviour<FreeMotionInit>, public FreeRideRoom
                                      double distance);
   /// Loads the user's picture onto its rider's badge.
   void loadBadge(rs::SceneObject& rider, const std::string& url);
+  /// Sends "otherInRoomModel_0" for the user's rider.
+  void announceMyRider();
 
   std::vector<std::string> playerSocketId_;
+  /// The rank entries this driver made, in the order of the last ranking.
+  std::vector<rs::ComponentRef<PlayerRaceResult>> ranked_;
+  rs::ComponentRef<PlayerRaceResult> myEntry_;
+  bool unitKnown_ = false;
+  bool announcePending_ = false;
   rs::WallClock wallClock_;
 };

@@ -52,7 +52,8 @@ void FreeMotionMovePlayer::changeVal(const std::string& data) {
   RecordRules::units(record, targets);
   RecordRules::workoutTime(record, targets);
   if (record.hasFields(kFieldsWithResistance)) ResistanceRule::apply(record);
-  const FreeMotionInit* driver = FreeMotionInit::Instance.get();
+  FreeMotionInit* driver = FreeMotionInit::Instance.get();
+  if (driver && (record.field(5) == "0" || record.field(5) == "1")) driver->unitKnown();
   if (rs::SceneObject* rider = driver ? driver->Mycharacter.get() : nullptr)
     FreeMotionPlayerCtrl::setRiderSpeed(*rider, v * Config::coefficientOfSpeed);
 }

@@ -75,11 +75,21 @@ void PlayerRaceResult::showMe() {
 }
 
 void PlayerRaceResult::placeAt(int row) {
+  // Rows past the column's end go off the canvas.
+  const glm::vec2 at = row < kRowsShown ? glm::vec2{10.0f, -kRowHeight * static_cast<float>(row)} : glm::vec2{-4000.0f, 0.0f};
+  moveTo(row, row + 1, at);
+}
+
+void PlayerRaceResult::pinBelow(int place) {
+  moveTo(kPinnedRow, place, {10.0f, -kRowHeight * static_cast<float>(kRowsShown)});
+}
+
+void PlayerRaceResult::moveTo(int row, int place, glm::vec2 at) {
+  if (place != place_) setText(index, std::to_string(place));
+  place_ = place;
   if (row == row_) return;
   row_ = row;
-  // The background and the button over it move together; rows past the column's end go off the canvas.
-  const glm::vec2 at = row < kRowsShown ? glm::vec2{10.0f, -kRowHeight * static_cast<float>(row)} : glm::vec2{-4000.0f, 0.0f};
+  // The background and the button over it move together.
   for (const auto& component : object().components())
     if (auto* widget = dynamic_cast<rs::Widget*>(component.get())) widget->rect.anchoredPosition = at;
-  setText(index, std::to_string(row + 1));
 }

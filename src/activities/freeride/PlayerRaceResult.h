@@ -52,6 +52,8 @@ class PlayerRaceResult : public rs::Behaviour<PlayerRaceResult> {
   void showMe();
   /// Puts the entry in row `row` (0 the top) of the ranking column, showing `row` + 1 as its place.
   void placeAt(int row);
+  /// Puts the entry in the row just below the shown ones, showing `place`: the user's own entry, wherever it ranks.
+  void pinBelow(int place);
 
   /// What the entry shows of `value`: rounded to 2 decimals, ties to even, in its shortest form.
   static std::string shownDistance(double value);
@@ -60,5 +62,8 @@ class PlayerRaceResult : public rs::Behaviour<PlayerRaceResult> {
 
  private:
   double shownValue_ = -1.0;  // what a computer rider's entry shows, rounded
-  int row_ = -1;              // the row it was last placed in
+  static constexpr int kPinnedRow = -2;
+  void moveTo(int row, int place, glm::vec2 at);
+  int row_ = -1;              // the row it was last placed in, or kPinnedRow
+  int place_ = -1;            // the place it last showed
 };

@@ -86,7 +86,7 @@ rs::ObjectRef addPanel(const std::string& name, SceneObject& parent, glm::vec2 p
   return panel;
 }
 
-// The room picker: hidden until opened, since its start connects again.
+// The room picker: hidden until its button opens it, since its start connects again.
 void addRoomPicker(SceneObject& canvas) {
   SceneObject& picker = L::panel("LobbyCtrl", canvas, L::kCentre, L::kCentre, {0, 0}, {1400, 900}, L::dialog());
   auto& ctrl = picker.addComponent<LobbyCtrl>();
@@ -118,6 +118,11 @@ void addRoomPicker(SceneObject& canvas) {
     figure.fontSize = 60;
   });
   picker.setActive(false);
+  // The lobby's way into the picker: opening it starts the picker, which connects as its start says.
+  rs::ObjectRef pickerRef(picker);
+  L::button("openRoomPicker", canvas, L::kTopRight, L::kTopRight, {-40, -25}, {240, 100}, "button", [pickerRef] {
+    if (SceneObject* p = pickerRef.get()) p->setActive(true);
+  }, "自由骑行");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 #include "activities/race/endRankItem.h"
 #include "activities/race/pkBikeManCtrl.h"
@@ -45,11 +46,11 @@ void paint(const rs::ComponentRef<rs::Text>& text, const glm::vec4& colour) {
 
 // Runs `fan` for one receiver; a failure is logged and the fan-out goes on.
 template <class Fan>
-void guarded(Fan&& fan) {
+void guarded(const char* what, Fan&& fan) {
   try {
     fan();
   } catch (const std::exception& e) {
-    rs::Log::exception(e.what());
+    rs::Log::exception(std::string("通知骑手失败 \"") + what + "\": " + e.what());
   }
 }
 
@@ -302,15 +303,32 @@ void pkInit::showPlayerCamera() {
 void pkInit::obtainDataByApp(const std::string& data) {
   if (!canBeginGame) return;
   const EquipmentRecord record(data);
-  if (!record.hasFields(10)) {
-    rs::Log::warning("pkInit: a record of " + std::to_string(record.size()) + " fields is ignored");
-    return;
+  try {
+    applyRecord(record);
+  } catch (const std::exception& e) {
+    rs::Log::exception(std::string("处理骑行数据失败: ") + e.what());
   }
+}
+
+// The steps run in their order, each reading its fields; a short record is applied up to the first field it lacks.
+void pkInit::applyRecord(const EquipmentRecord& record) {
+  const auto need = [&record](std::size_t index) {
+    if (record.hasFields(index + 1)) return;
+    throw std::out_of_range("a record of " + std::to_string(record.size()) + " fields has no field " +
+                            std::to_string(index));
+  };
+  need(0);
   // A speed that is no number ends the handling before anything is shown.
   const float v = record.speed();
   pkUI* hud = pkUI::Instance.get();
   const RecordTargets targets = hud ? hud->readingTargets() : RecordTargets{};
-  RecordRules::cadenceCalorieTurns(record, targets);
+  need(3);
+  if (rs::Text* cadence = targets.cadence.get()) cadence->text = record.field(3);
+  if (rs::Text* calorie = targets.calorie.get()) calorie->text = record.field(1);
+  need(6);
+  if (targets.session) targets.session->Turns = record.field(6);
+  need(8);
+  if (record.field(8) != "0") need(9);
   ResistanceRule::apply(record);
   RecordRules::heartRate(record, targets);
   RecordRules::units(record, targets);
@@ -330,7 +348,11 @@ void pkInit::changePlayerSpeed(float speed) {
 void pkInit::changeNpcSpeed(const nlohmann::json& data) {
   std::vector<pkBikeManCtrl*> riders;
   liveRiders(riders);
-  for (pkBikeManCtrl* rider : riders) guarded([&] { rider->changeMySpeed(data); });
+  for (pkBikeManCtrl* rider : riders) guarded("changeNpcSpeed", [&] { rider->changeMySpeed(data); });
+}
+
+void pkInit::showRoomNotice(const std::string& text) {
+  if (pkUI* hud = pkUI::Instance.get()) hud->showBleTips(text);
 }
 
 void pkInit::destroyWhoLeave(const std::string& socketId) {
@@ -343,15 +365,15 @@ void pkInit::destroyWhoLeave(const std::string& socketId) {
     RaceSocketCtrl::instance().socketIO.close();
   std::vector<pkBikeManCtrl*> riders;
   liveRiders(riders);
-  for (pkBikeManCtrl* rider : riders) guarded([&] { rider->destroyMyself(socketId); });
+  for (pkBikeManCtrl* rider : riders) guarded("playerLeaveRoom", [&] { rider->destroyMyself(socketId); });
   const std::vector<pkRankItem*> rows = rowList_;
-  for (pkRankItem* row : rows) guarded([&] { row->destroyMyself(socketId); });
+  for (pkRankItem* row : rows) guarded("playerLeaveRoom", [&] { row->destroyMyself(socketId); });
 }
 
 void pkInit::showMe(const std::string& id) {
   std::vector<pkBikeManCtrl*> riders;
   liveRiders(riders);
-  for (pkBikeManCtrl* rider : riders) guarded([&] { rider->showMeTreeSecond(id); });
+  for (pkBikeManCtrl* rider : riders) guarded("showMe", [&] { rider->showMeTreeSecond(id); });
 }
 
 // --- Standings and the end -------------------------------------------------------------------------------------

@@ -25,6 +25,8 @@ struct Texture;
 class pkBikeManCtrl;
 class pkRankItem;
 
+class EquipmentRecord;
+
 class pkInit : public rs::Behaviour<pkInit>, public RaceRoomDriver {
  public:
   static constexpr const char* kTypeName = "pkInit";
@@ -100,6 +102,7 @@ class pkInit : public rs::Behaviour<pkInit>, public RaceRoomDriver {
   void playCutDownAndBeginGame() override;
   void changeNpcSpeed(const nlohmann::json& data) override;
   void destroyWhoLeave(const std::string& socketId) override;
+  void showRoomNotice(const std::string& text) override;
 
   /// One equipment record from the host (a reading, or the machine's stop).
   void obtainDataByApp(const std::string& data);
@@ -131,6 +134,8 @@ class pkInit : public rs::Behaviour<pkInit>, public RaceRoomDriver {
   bool sentPKBegin() const { return sentPKBegin_; }
 
  private:
+  /// The record's steps in order; throws at the first field a short record lacks, after applying the steps before.
+  void applyRecord(const EquipmentRecord& record);
   struct Member;
   bool mayMake(const Member& member);
   pkBikeManCtrl* makeRider(const Member& member);

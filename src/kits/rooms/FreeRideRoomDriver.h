@@ -26,4 +26,6 @@ class FreeRideRoomDriver {
   virtual void destroyRealPlayer(const std::string& socketId) = 0;
   /// Removes the rank entry of `socketId`.
   virtual void destroyPlayer(const std::string& socketId) = 0;
+  /// Shows a notice about the room connection (it dropped, it is back, it is given up) on the HUD.
+  virtual void showRoomNotice(const std::string& text) { (void)text; }
 };

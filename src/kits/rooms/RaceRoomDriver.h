@@ -21,4 +21,6 @@ class RaceRoomDriver {
   virtual void changeNpcSpeed(const nlohmann::json& speed) = 0;
   /// Removes the rider of `socketId`, who left the race.
   virtual void destroyWhoLeave(const std::string& socketId) = 0;
+  /// Shows a notice about the room connection (it dropped, it is back, it is given up) on the HUD.
+  virtual void showRoomNotice(const std::string& text) { (void)text; }
 };

@@ -1,18 +1,22 @@
 #include "kits/rooms/RaceSocketCtrl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <utility>
 
 #include "bridge/ConfigP.h"
 #include "kits/rooms/RoomFields.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
 
 namespace {
 
 constexpr const char* kRequstStart = "sendMyInRoombyOneSec";
+constexpr const char* kRejoin = "rejoinAfterDrop";
 
 struct Drivers {
   RaceSocketCtrl::DriverLookup<FreeRideRoomDriver> freeRide;
@@ -53,6 +57,7 @@ const std::vector<rs::Operation<RaceSocketCtrl>>& RaceSocketCtrl::operations() {
       {"ConnectSocket", [](RaceSocketCtrl& c, const std::string&) { c.ConnectSocket(); }},
       {"OnAddEvemt", [](RaceSocketCtrl& c, const std::string&) { c.OnAddEvemt(); }},
       {kRequstStart, [](RaceSocketCtrl& c, const std::string&) { c.sendMyInRoombyOneSec(); }},
+      {kRejoin, [](RaceSocketCtrl& c, const std::string&) { c.rejoinAfterDrop(); }},
   };
   return table;
 }
@@ -108,12 +113,16 @@ void RaceSocketCtrl::setRaceDriver(DriverLookup<RaceRoomDriver> lookup) { driver
 void RaceSocketCtrl::resetForNewModule() {
   drivers() = {};
   roomServerBaseUrl = kDefaultRoomServerBaseUrl;
+  roomClientOptions = {};
   Instance.clear();
 }
 
 void RaceSocketCtrl::ConnectSocket() {
   // A new connection starts its own repetition on its "connect"; the one before ends here.
   cancelInvoke(kRequstStart);
+  cancelInvoke(kRejoin);
+  rejoin_ = Ride::None;
+  rejoinedRace_ = false;
   warned_.clear();
   std::string base = roomServerBaseUrl;
   while (!base.empty() && base.back() == '/') base.pop_back();
@@ -123,9 +132,18 @@ void RaceSocketCtrl::ConnectSocket() {
 }
 
 void RaceSocketCtrl::OnAddEvemt() {
+  // A failed rejoin attempt is followed by the next.
+  socketIO.on("connect_error", [this](const nlohmann::json&) {
+    if (rejoining()) scheduleRejoin();
+  });
   for (const Receiver& receiver : receiveTable()) {
-    socketIO.on(receiver.event, [this, handler = receiver.handler](const nlohmann::json& data) {
-      (this->*handler)(data);
+    socketIO.on(receiver.event, [this, event = receiver.event, handler = receiver.handler](const nlohmann::json& data) {
+      // The line names the event, so a server's malformed payload can be told from the module's own fault.
+      try {
+        (this->*handler)(data);
+      } catch (const std::exception& e) {
+        rs::Log::exception(std::string("处理房间事件失败 \"") + event + "\": " + e.what());
+      }
     });
   }
 }
@@ -221,6 +239,10 @@ void RaceSocketCtrl::missing(const char* event, const char* driver) {
 }
 
 void RaceSocketCtrl::onConnect(const nlohmann::json&) {
+  if (rejoining()) {
+    finishRejoin();
+    return;
+  }
   // At most one repetition: it belongs to this connection and ends with it.
   cancelInvoke(kRequstStart);
   requstStartConnection_ = socketIO.connectionId();
@@ -234,7 +256,11 @@ void RaceSocketCtrl::onMySocketId(const nlohmann::json& data) {
   if (auto* driver = drivers().freeRide ? drivers().freeRide() : nullptr) driver->gameModelStart();
 }
 
-void RaceSocketCtrl::onSocketId(const nlohmann::json& data) { ConfigP::socketId = RoomFields::text(data, "socketId"); }
+void RaceSocketCtrl::onSocketId(const nlohmann::json& data) {
+  // A rejoined race keeps the identity its riders know; the server's new id names only the new connection.
+  if (rejoinedRace_) return;
+  ConfigP::socketId = RoomFields::text(data, "socketId");
+}
 
 void RaceSocketCtrl::onOtherInRoomModel(const nlohmann::json& data) {
   auto* driver = freeRide("otherInRoomModel_0");
@@ -305,7 +331,7 @@ void RaceSocketCtrl::onPlayerLeaveRoom(const nlohmann::json& data) {
       if (auto* driver = race("playerLeaveRoom")) driver->destroyWhoLeave(socketId);
     }
   } catch (const std::exception& e) {
-    rs::Log::exception(e.what());
+    rs::Log::exception(std::string("处理房间事件失败 \"playerLeaveRoom\": ") + e.what());
   }
 }
 
@@ -349,4 +375,74 @@ void RaceSocketCtrl::onChangeNpcSpeed(const nlohmann::json& data) {
 void RaceSocketCtrl::onDisconnect(const nlohmann::json&) {
   cancelInvoke(kRequstStart);
   rs::Log::info("断开");
+  beginRejoin();
+}
+
+// --- Rejoining a ride after a drop ----------------------------------------------------------------------------
+
+RaceSocketCtrl::Ride RaceSocketCtrl::rideInProgress() {
+  // A connection the module closed itself (the ride ended, the room closed, the user left) stays closed.
+  if (socketIO.state() == rs::RoomState::Idle) return Ride::None;
+  if (ConfigP::loadSceneName == "bikePkRoom") return drivers().race && drivers().race() ? Ride::Race : Ride::None;
+  if (ConfigP::loadSceneName != "bikeRoom" && ConfigP::loadSceneName != "boatRoom") return Ride::None;
+  // Before the server gave the user an id there is nobody to be again.
+  if (RaceConfig::socketId == "123") return Ride::None;
+  return drivers().freeRide && drivers().freeRide() ? Ride::FreeRide : Ride::None;
+}
+
+void RaceSocketCtrl::beginRejoin() {
+  if (rejoining()) return scheduleRejoin();
+  const Ride ride = rideInProgress();
+  if (ride == Ride::None) return;
+  rejoin_ = ride;
+  droppedAt_ = rs::Time::time();
+  rejoinStep_ = 0;
+  rs::Log::warning("RaceSocketCtrl: the room connection dropped; rejoining for up to 60 s");
+  notice(ride, kReconnectingNotice);
+  scheduleRejoin();
+}
+
+void RaceSocketCtrl::scheduleRejoin() {
+  const double step = std::min(kRejoinLongestDelay, kRejoinFirstDelay * std::pow(2.0, rejoinStep_));
+  const double delay = std::max(kRejoinFirstDelay, step * static_cast<double>(rs::Random::range(0.5f, 1.0f)));
+  rejoinStep_ = std::min(rejoinStep_ + 1, 16);
+  if (rs::Time::time() + delay - droppedAt_ > kRejoinWindow) return stopRejoin(kGivenUpNotice);
+  invoke(kRejoin, delay);
+}
+
+void RaceSocketCtrl::rejoinAfterDrop() {
+  if (!rejoining()) return;
+  if (rideInProgress() != rejoin_) {
+    rejoin_ = Ride::None;
+    return;
+  }
+  rs::Log::info("RaceSocketCtrl: rejoin attempt " + std::to_string(rejoinStep_));
+  socketIO.connect();
+  OnAddEvemt();
+}
+
+void RaceSocketCtrl::finishRejoin() {
+  const Ride ride = rejoin_;
+  rejoin_ = Ride::None;
+  cancelInvoke(kRejoin);
+  rejoinedRace_ = ride == Ride::Race;
+  send(ride == Ride::Race ? RoomPayloads::rejoinRace() : RoomPayloads::rejoinFreeRide());
+  rs::Log::info("RaceSocketCtrl: the room connection is back");
+  notice(ride, kReconnectedNotice);
+}
+
+void RaceSocketCtrl::stopRejoin(const char* text) {
+  const Ride ride = rejoin_;
+  rejoin_ = Ride::None;
+  cancelInvoke(kRejoin);
+  rs::Log::warning("RaceSocketCtrl: the room connection could not be made again within 60 s; the ride goes on alone");
+  notice(ride, text);
+}
+
+void RaceSocketCtrl::notice(Ride ride, const std::string& text) {
+  if (ride == Ride::Race) {
+    if (auto* driver = drivers().race ? drivers().race() : nullptr) driver->showRoomNotice(text);
+  } else if (ride == Ride::FreeRide) {
+    if (auto* driver = drivers().freeRide ? drivers().freeRide() : nullptr) driver->showRoomNotice(text);
+  }
 }

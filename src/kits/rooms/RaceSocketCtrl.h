@@ -38,6 +38,16 @@ class RaceSocketCtrl : public rs::Behaviour<RaceSocketCtrl> {
   /// dropped (and logged), so a flood of long lists cannot grow the module's memory without end.
   static constexpr std::size_t kMaxWaitingRiderEntries = 16384;
 
+  /// Rejoining after the server's end of the connection in a ride: attempts after exponential waits from
+  /// kRejoinFirstDelay up to kRejoinLongestDelay, each drawn between half and all of its step (never below the
+  /// first), for kRejoinWindow seconds from the drop; then the ride goes on alone.
+  static constexpr double kRejoinFirstDelay = 0.5;
+  static constexpr double kRejoinLongestDelay = 8.0;
+  static constexpr double kRejoinWindow = 60.0;
+  static constexpr const char* kReconnectingNotice = "网络已断开，正在重新连接";
+  static constexpr const char* kReconnectedNotice = "已重新连接";
+  static constexpr const char* kGivenUpNotice = "无法连接服务器，继续单人骑行";
+
   /// The single controller; empty once its object goes with the engine.
   static inline rs::InstanceRef<RaceSocketCtrl> Instance;
   /// The controller, created on first use on a new persistent object "SocketController" with its room client.
@@ -46,6 +56,9 @@ class RaceSocketCtrl : public rs::Behaviour<RaceSocketCtrl> {
   /// Base URL of the room server, a ws:// or wss:// URL with the server's base path (a setting); ConnectSocket
   /// appends the path of the scene.
   static inline std::string roomServerBaseUrl = kDefaultRoomServerBaseUrl;
+  /// Limits of the room client made with the controller (settings): its send queue and its received events
+  /// waiting for handlers; past either the connection ends with a log line.
+  static inline rs::RoomClientOptions roomClientOptions;
   /// The path ConnectSocket appends in `loadSceneName`: "/roadRaceRoom", "/PKRoom" or "/boatRaceRoom".
   static std::string pathForScene(const std::string& loadSceneName);
 
@@ -65,7 +78,7 @@ class RaceSocketCtrl : public rs::Behaviour<RaceSocketCtrl> {
   RaceSocketCtrl() = default;
 
   /// The connection. Other parts emit through it (or through send()) and close it.
-  rs::RoomClient socketIO;
+  rs::RoomClient socketIO{roomClientOptions};
   /// Diagnostic text the scene router writes to the log when it opens the race lobby.
   std::string i = "ss";
 
@@ -88,10 +101,23 @@ class RaceSocketCtrl : public rs::Behaviour<RaceSocketCtrl> {
 
   /// Emits `message` on the connection; false (dropped, as the room client says) while it is not open.
   bool send(const RoomMessage& message);
+  /// True from a dropped ride's connection until it is back or given up.
+  bool rejoining() const { return rejoin_ != Ride::None; }
+  /// One rejoin attempt (a timed call): connects again to the same URL with the receive table.
+  void rejoinAfterDrop();
   /// Entries of "obtainPlayerTransform" lists that running routines have still to apply.
   std::size_t waitingRiderEntries() const { return waitingEntries_; }
 
  private:
+  enum class Ride { None, FreeRide, Race };
+  /// The ride whose connection this is, when one runs that rejoins after a drop.
+  Ride rideInProgress();
+  void beginRejoin();
+  void scheduleRejoin();
+  void finishRejoin();
+  void stopRejoin(const char* notice);
+  void notice(Ride ride, const std::string& text);
+
   using Handler = void (RaceSocketCtrl::*)(const nlohmann::json& data);
   struct Receiver {
     const char* event;
@@ -125,6 +151,10 @@ class RaceSocketCtrl : public rs::Behaviour<RaceSocketCtrl> {
   void onChangeNpcSpeed(const nlohmann::json& data);
   void onDisconnect(const nlohmann::json& data);
 
+  Ride rejoin_ = Ride::None;
+  double droppedAt_ = 0.0;
+  int rejoinStep_ = 0;
+  bool rejoinedRace_ = false;  // the race's connection was made again: ConfigP.socketId stays
   std::uint64_t requstStartConnection_ = 0;  // the connection whose "connect" started the repetition
   std::size_t waitingEntries_ = 0;
   std::set<std::string> warned_;  // events that found no driver on this connection (logged once each)

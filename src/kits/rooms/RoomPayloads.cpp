@@ -87,3 +87,13 @@ RoomMessage RoomPayloads::npcSpeed(const std::string& socketId, const std::strin
                               {"roomName", ConfigP::pkRoomName},
                               {"isNpc", isNpc ? "True" : "false"}});
 }
+
+RoomMessage RoomPayloads::rejoinFreeRide() {
+  return message("rejoinRoom",
+                 {{"socketId", RaceConfig::socketId}, {"room", RaceConfig::roomName}, {"nickName", ConfigP::nickName}});
+}
+
+RoomMessage RoomPayloads::rejoinRace() {
+  return message("rejoinRoom",
+                 {{"socketId", ConfigP::socketId}, {"roomName", ConfigP::pkRoomName}, {"nickName", ConfigP::nickName}});
+}

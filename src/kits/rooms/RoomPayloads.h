@@ -42,6 +42,11 @@ class RoomPayloads {
   static RoomMessage imReady();
   /// "PKBegin": the room owner's ready check passed.
   static RoomMessage PKBegin();
+  /// "rejoinRoom" after a dropped connection: the free ride rider {"socketId", "room", "nickName"} asks to be
+  /// itself again in its room.
+  static RoomMessage rejoinFreeRide();
+  /// "rejoinRoom" after a dropped connection: the race rider {"socketId", "roomName", "nickName"}.
+  static RoomMessage rejoinRace();
   /// "npcSpeed": a race rider's speed text; "isNpc" is "True" for a computer rider and "false" for the user.
   static RoomMessage npcSpeed(const std::string& socketId, const std::string& accountId, const std::string& speed,
                               bool isNpc);

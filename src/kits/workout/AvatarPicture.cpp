@@ -1,7 +1,10 @@
 #include "kits/workout/AvatarPicture.h"
 
+#include <optional>
+
 #include "bridge/webRequest.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextAsset.h"
 #include "platform/core/SceneObject.h"
 #include "platform/media/Texture.h"
 #include "platform/ui/Widgets.h"
@@ -26,5 +29,31 @@ void AvatarPicture::fetchPicture(const std::string& url, Delivery delivery) {
     fetch(url, std::move(delivery));
     return;
   }
+  if (isShipped(url)) {
+    loadShipped(url, delivery);
+    return;
+  }
   webRequest::Instance().GetTexture(url, std::move(delivery));
+}
+
+// Only the pictures folder: a name that came from a peer never reads any other file of the data folder.
+bool AvatarPicture::isShipped(const std::string& url) {
+  return url.rfind(kShippedFolder, 0) == 0 && url.find("..") == std::string::npos;
+}
+
+void AvatarPicture::loadShipped(const std::string& url, const Delivery& delivery) {
+  // The size suffix asks a picture service for a small copy; a shipped picture is small already.
+  const std::string path = url.substr(0, url.find('?'));
+  const std::optional<std::string> bytes = rs::TextAsset::load(path);
+  if (!bytes) {
+    rs::Log::error("头像图片不存在: " + path);
+    return;
+  }
+  std::string error;
+  std::optional<rs::Texture> picture = rs::Texture::decode(*bytes, &error, kMaxShippedSide);
+  if (!picture) {
+    rs::Log::error("头像图片无法读取: " + path + ": " + error);
+    return;
+  }
+  if (delivery) delivery(std::make_shared<const rs::Texture>(std::move(*picture)));
 }

@@ -14,6 +14,8 @@ class AvatarPicture {
  public:
   /// Appended to every avatar URL: asks the picture service for a small JPEG.
   static constexpr const char* kSizeSuffix = "?imageMogr2/format/jpg/quality/40";
+  /// The data folder of the pictures the module ships (the computer riders').
+  static constexpr const char* kShippedFolder = "Avatars/";
 
   using Delivery = std::function<void(std::shared_ptr<const rs::Texture>)>;
   /// Downloads the picture at a full URL and calls the delivery when one arrives (never on failure).
@@ -24,6 +26,13 @@ class AvatarPicture {
   /// requested URL). An empty picture leaves the image as it was; a target that is gone by then is logged.
   static void load(rs::RawImage* target, const std::string& url);
   /// Downloads the picture at the full `url` as it is (no size suffix) and hands it to `delivery` when one arrives,
-  /// through `fetch` when set.
+  /// through `fetch` when set. A `url` in kShippedFolder ("Avatars/npc-01.png") names a picture shipped in the
+  /// module's data folder: it is read from there at once, whatever query follows it.
   static void fetchPicture(const std::string& url, Delivery delivery);
+  /// Whether `url` names a shipped picture rather than one to download.
+  static bool isShipped(const std::string& url);
+
+ private:
+  static constexpr int kMaxShippedSide = 1024;
+  static void loadShipped(const std::string& url, const Delivery& delivery);
 };

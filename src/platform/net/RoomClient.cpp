@@ -17,6 +17,8 @@ namespace {
 constexpr int kMaxBadInputLines = 20;
 constexpr std::size_t kMaxUnknownEventsLogged = 64;
 constexpr std::size_t kExcerptBytes = 64;
+// What a received event costs beyond the text of its frame while it waits: its parsed form and its completion.
+constexpr std::size_t kPendingEventCost = 256;
 
 std::string excerpt(std::string_view text) {
   std::string out;
@@ -69,6 +71,7 @@ bool RoomClient::connect() {
   handlers_.clear();
   acks_.clear();
   nextAckId_ = 0;
+  pendingBytes_ = 0;
   badInputLogged_ = 0;
   dropLogged_ = false;
   unknownLogged_.clear();
@@ -126,8 +129,19 @@ bool RoomClient::emit(const std::string& event, const nlohmann::ordered_json& da
                  " bytes is over the server's limit of " + std::to_string(handshake_.maxPayload) + ", dropped");
     return false;
   }
+  if (!queueFrame(std::move(frame), false)) return false;
   if (ackId) acks_[nextAckId_++] = std::move(ack);
-  link_->send(std::move(frame));
+  return true;
+}
+
+bool RoomClient::queueFrame(std::string frame, bool urgent) {
+  const std::size_t waiting = link_->queuedBytes();
+  if (waiting + frame.size() > options_.maxQueuedBytes) {
+    fail("the server read nothing of " + std::to_string(waiting) + " bytes waiting to be sent (limit " +
+         std::to_string(options_.maxQueuedBytes) + " bytes)");
+    return false;
+  }
+  link_->send(std::move(frame), urgent);
   return true;
 }
 
@@ -157,6 +171,7 @@ void RoomClient::frameArrived(std::uint64_t connection, std::string_view frame) 
              std::to_string(handshake_.maxPayload) + " bytes dropped");
     return;
   }
+  frameBytes_ = frame.size();
   RoomPacket packet = decodeRoomFrame(frame);
   if (packet.kind == RoomPacket::Kind::Malformed) {
     badInput("malformed packet dropped (" + packet.error + "): " + excerpt(frame));
@@ -183,7 +198,7 @@ void RoomClient::handlePacket(RoomPacket& packet) {
     case Kind::Close: return fail("the server closed the session");
     case Kind::Ping:
       // Ahead of every waiting emit: a pong held back by a long queue would get us dropped.
-      link_->send(std::string(kRoomPongFrame), true);
+      if (!queueFrame(std::string(kRoomPongFrame), true)) return;
       if (state_ == RoomState::Open) {
         const double deadline = handshake_.pingIntervalSeconds + handshake_.pingTimeoutSeconds;
         armTimer(deadline, "no ping from the server for " + seconds(deadline));
@@ -230,9 +245,18 @@ void RoomClient::handleRefused(const RoomPacket& packet) {
 
 void RoomClient::handleEvent(RoomPacket& packet) {
   if (state_ != RoomState::Open) return badInput("event before the namespace was joined dropped");
+  if (pendingBytes_ + frameBytes_ + kPendingEventCost > options_.maxPendingBytes) {
+    return fail("events of " + std::to_string(pendingBytes_) + " bytes wait for their handlers (limit " +
+                std::to_string(options_.maxPendingBytes) + " bytes)");
+  }
+  const std::size_t bytes = frameBytes_ + kPendingEventCost;
+  pendingBytes_ += bytes;
   nlohmann::json data = packet.args.empty() ? nlohmann::json() : std::move(packet.args.front());
-  network_.post(token_.ref(), [this, connection = connectionId_, event = std::move(packet.event),
-                               data = std::move(data)] { dispatch(connection, event, data); });
+  network_.post(token_.ref(), [this, connection = connectionId_, bytes, event = std::move(packet.event),
+                               data = std::move(data)] {
+    if (connection == connectionId_) pendingBytes_ -= bytes;
+    dispatch(connection, event, data);
+  });
 }
 
 void RoomClient::handleAck(RoomPacket& packet) {

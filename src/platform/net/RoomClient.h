@@ -31,7 +31,14 @@ struct RoomClientOptions {
   double closeTimeoutSeconds = 2;
   /// Largest incoming frame in bytes that the link reads at all; a larger one ends the connection. Frames over
   /// the server's announced payload limit but within this one are dropped and logged, and the link goes on.
-  std::size_t maxFrameBytes = 16u << 20;
+  std::size_t maxFrameBytes = 2u << 20;
+  /// Most bytes of frames waiting to be written (emits and pongs, each counted with 48 bytes for holding it). A
+  /// server that stops reading holds them; one more beyond the limit ends the connection ("disconnect").
+  std::size_t maxQueuedBytes = 1u << 20;
+  /// Most bytes of received events waiting for their handlers (the text of their frames and 256 bytes each for
+  /// holding them). A server that sends faster than the main thread handles fills them; one more beyond the
+  /// limit ends the connection.
+  std::size_t maxPendingBytes = 4u << 20;
 };
 
 /// Where a room client stands. wss servers are verified against the system's store and the network service's CA
@@ -107,6 +114,9 @@ class RoomClient {
   const RoomHandshake& handshake() const { return handshake_; }
   /// Bytes of frames waiting to be written.
   std::size_t queuedBytes() const;
+  /// Bytes of received events waiting for their handlers.
+  std::size_t pendingBytes() const { return pendingBytes_; }
+  const RoomClientOptions& options() const { return options_; }
 
   /// Replaces how links are made (tests); an empty factory restores the WebSocket one.
   void setTransportFactory(TransportFactory factory);
@@ -131,6 +141,8 @@ class RoomClient {
   void armTimer(double seconds, std::string why);
   void cancelTimer();
   void endLink(bool leaveFirst);
+  /// Queues `frame` on the link unless it would take the send queue past its limit; then the connection ends.
+  bool queueFrame(std::string frame, bool urgent);
   bool send(std::string frame, const std::string& event);
 
   NetworkService& network_;
@@ -149,6 +161,8 @@ class RoomClient {
   std::unordered_map<std::string, std::vector<Handler>> handlers_;
   std::map<std::uint64_t, AckHandler> acks_;
   std::uint64_t nextAckId_ = 0;
+  std::size_t pendingBytes_ = 0;
+  std::size_t frameBytes_ = 0;  // size of the frame being handled
   int badInputLogged_ = 0;
   bool dropLogged_ = false;
   std::set<std::string> unknownLogged_;

@@ -48,6 +48,9 @@ using ErrorCode = beast::error_code;
 // The WebSocket reads its frames 1536 bytes at a time; under it, plain sockets are read in blocks of
 // kReadBlockBytes, a system call per block rather than per few events. TLS reads whole records already.
 constexpr std::size_t kReadBlockBytes = 64u << 10;
+// What a queued frame costs beyond its text: the string and its place in the queue. Counted with the text, so a
+// flood of one-byte pongs is held to the send limit as surely as a few long frames.
+constexpr std::size_t kQueuedFrameCost = 48;
 // The socket names the I/O context's own executor rather than a type-erased one, which every read would copy.
 using Socket = net::basic_stream_socket<tcp, net::io_context::executor_type>;
 using PlainStream = websocket::stream<beast::buffered_read_stream<Socket, beast::flat_buffer>>;
@@ -112,7 +115,7 @@ class WebSocketLink final : public RoomTransport, public std::enable_shared_from
 
   void send(std::string frame, bool urgent) override {
     if (closing_ || ended_) return;
-    queuedBytes_ += frame.size();
+    queuedBytes_ += frame.size() + kQueuedFrameCost;
     if (urgent) {
       queue_.insert(writing_ ? queue_.begin() + 1 : queue_.begin(), std::move(frame));
     } else {
@@ -237,7 +240,7 @@ class WebSocketLink final : public RoomTransport, public std::enable_shared_from
       if (closing_) return cut();
       return fail("could not send to the server: " + ec.message());
     }
-    queuedBytes_ -= queue_.front().size();
+    queuedBytes_ -= queue_.front().size() + kQueuedFrameCost;
     queue_.pop_front();
     if (!queue_.empty()) return writeNext();
     writing_ = false;

@@ -49,7 +49,7 @@ class RoomTransport {
   /// attempt stops). No event is reported after this call. The socket goes only after its pending operations
   /// end; a server that does not answer the close is cut after closeTimeoutSeconds.
   virtual void close() = 0;
-  /// Bytes of the frames queued and not yet written.
+  /// Bytes of the frames queued and not yet written, each counted with what holding it costs.
   virtual std::size_t queuedBytes() const = 0;
 };
 

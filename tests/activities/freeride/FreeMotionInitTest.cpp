@@ -224,6 +224,59 @@ TEST_F(FreeMotionInitTest, TheRankTextIsOneOfOneWithNobodyElseInTheRoom) {
   EXPECT_EQ(driver().selfRank, 1);
 }
 
+TEST_F(FreeMotionInitTest, TheUsersEntryStaysInSightBelowTheFirstRowsWhateverItsPlace) {
+  ride();
+  driver().beginCreateNpc(12, 0.0f);
+  std::vector<PlayerRaceResult*> ahead;
+  for (rs::SceneObject* npc : boxRiders(true)) ahead.push_back(entryOf(control(*npc).socketId));
+  ASSERT_GT(ahead.size(), static_cast<std::size_t>(PlayerRaceResult::kRowsShown));
+  for (std::size_t k = 0; k < ahead.size(); ++k) {
+    ahead[k]->distance = 60.0 - static_cast<double>(k);
+    ahead[k]->speed = {0, 0, 0, 0};
+  }
+  runFor(2.5);
+  const auto y = [](const PlayerRaceResult* e) { return e->background->rect.anchoredPosition.y; };
+  const auto x = [](const PlayerRaceResult* e) { return e->background->rect.anchoredPosition.x; };
+  const std::string place = std::to_string(ahead.size() + 1);
+  EXPECT_EQ(text(hud().racePlayerCount), place + "/" + place);
+  PlayerRaceResult* me = entryOf(RaceConfig::socketId);
+  EXPECT_EQ(x(me), 10.0f);
+  EXPECT_EQ(y(me), -PlayerRaceResult::kRowHeight * PlayerRaceResult::kRowsShown) << "just below the first rows";
+  EXPECT_EQ(text(me->index), place);
+  for (int row = 0; row < PlayerRaceResult::kRowsShown; ++row) {
+    EXPECT_EQ(y(ahead[static_cast<std::size_t>(row)]), -PlayerRaceResult::kRowHeight * row) << row;
+    EXPECT_EQ(text(ahead[static_cast<std::size_t>(row)]->index), std::to_string(row + 1));
+  }
+  EXPECT_EQ(x(ahead[PlayerRaceResult::kRowsShown]), -4000.0f) << "the others past the first rows stay out of sight";
+
+  reading("20,1,100,60,0,0,10,0,0,0");  // ahead of them all
+  runFor(1.5);
+  EXPECT_EQ(y(me), 0.0f) << "back among the first rows it takes its own row";
+  EXPECT_EQ(text(me->index), "1");
+  EXPECT_EQ(x(ahead[PlayerRaceResult::kRowsShown - 1]), -4000.0f) << "the rider it pushed past the first rows";
+}
+
+TEST_F(FreeMotionInitTest, ComputerRidersPicturesShipWithTheModuleSoAnOfflineStartLogsNoError) {
+  AvatarPicture::fetch = {};
+  ride();
+  runFor(2.0);
+  const std::vector<rs::SceneObject*> npcs = boxRiders(true);
+  ASSERT_FALSE(npcs.empty());
+  for (rs::SceneObject* npc : npcs) {
+    const PlayerRaceResult* entry = entryOf(control(*npc).socketId);
+    ASSERT_TRUE(entry->avator->texture) << control(*npc).socketId << " shows its shipped picture";
+    EXPECT_EQ(entry->avator->texture->width, 64);
+  }
+  for (const auto& [line, kind] : logLines) {
+    if (kind != rs::LogKind::Error && kind != rs::LogKind::Exception) continue;
+    EXPECT_THAT(line, ::testing::HasSubstr("pictures.test")) << "only the user's own picture is fetched";
+  }
+  for (const std::string& entry : ConfigP().NetNPCAvatar)
+    EXPECT_TRUE(AvatarPicture::isShipped(entry)) << entry;
+  EXPECT_FALSE(AvatarPicture::isShipped("Avatars/../Data/RoadData.txt")) << "a peer's text reads no other file";
+  EXPECT_FALSE(AvatarPicture::isShipped("Data/RoadData.txt"));
+}
+
 TEST_F(FreeMotionInitTest, TheUsersBadgeShowsItsPictureWhereItsModelWantsIt) {
   deliverPictures = true;
   ride("boatRoom", 1);

@@ -33,12 +33,17 @@ TEST_F(FreeRideRoomTest, TheRideStartsOnItsSocketIdAndAnnouncesAndBroadcastsTheU
   EXPECT_EQ(RaceConfig::socketId, "s-1");
   EXPECT_EQ(timesOf("gameBegin").size(), 1u);
   const int path = RaceConfig::coatsIndex;
+  // Until a reading names the unit, the shared state holds its initial miles; announcing then would make every
+  // other device divide this rider's kilometres by 0.621.
+  ConfigP::watchType = "1";
+  runFor(1.5);
+  EXPECT_TRUE(room.frames(0, "otherInRoomModel_0").empty()) << "the rider is announced with the unit of its readings";
+  reading("21.5,12,0.25,80,0,0,3,0,0,0");
   ASSERT_TRUE(pump([&] { return !room.frames(0, "otherInRoomModel_0").empty(); }));
   EXPECT_THAT(room.frames(0, "otherInRoomModel_0"),
               ElementsAre(R"(42/roadRaceRoom,["otherInRoomModel_0",{"currentPoint":"0","playerPath":")" +
                           std::to_string(path) +
                           R"(","socketId":"s-1","nickName":"骑手甲","avator":"http://pictures.test/me.jpg","room":"bikeRoom1","watchType":"0","gameModel":"0"}])"));
-
   reading("21.5,12,0.25,80,0,0,3,0,0,0");
   ASSERT_TRUE(pump([&] { return room.frames(0, "sendPlayerTransform").size() >= 2; }, 10));
   const auto sent = room.frames(0, "sendPlayerTransform");
@@ -46,6 +51,7 @@ TEST_F(FreeRideRoomTest, TheRideStartsOnItsSocketIdAndAnnouncesAndBroadcastsTheU
                                  R"(","distance":"0.25","room":"bikeRoom1","nickName":"骑手甲","avator":"http://pictures.test/me.jpg","gameModel":"0","watchType":"0"}])"));
   EXPECT_THAT(sent[0], HasSubstr(R"(42/roadRaceRoom,["sendPlayerTransform",{"currentPoint":")"));
   EXPECT_THAT(sent[0], ::testing::Not(HasSubstr("socketId"))) << "the server knows the sender";
+  EXPECT_EQ(room.frames(0, "otherInRoomModel_0").size(), 1u) << "announced once";
 }
 
 TEST_F(FreeRideRoomTest, RemoteRidersAppearMoveRankAndLeave) {
@@ -162,7 +168,9 @@ TEST_F(FreeRideRoomTest, GarbageIsLoggedAndTheNextGoodEventIsHandled) {
   EXPECT_EQ(entryOf("bad-path"), nullptr) << "a rider object that cannot be read makes nothing";
   for (const char* line : {"payload is not JSON", "unknown Socket.IO packet type", "EVENT without a non-empty array",
                            "binary frame of 64 bytes", "\"playerPath\" 9", "\"currentPoint\" is not a whole number",
-                           "\"raceDataList\" is not an array", "创建玩家失败", "no handler for event \"unknownEvent\""})
+                           "\"raceDataList\" is not an array", "创建玩家失败", "no handler for event \"unknownEvent\"",
+                           "处理房间事件失败 \"otherInRoomModel_0\": \"playerPath\" 9",
+                           "处理房间事件失败 \"whoLeaveRace\": "})
     EXPECT_TRUE(logged(line)) << line;
   EXPECT_TRUE(RaceSocketCtrl::Instance->socketIO.connected());
   const int clock = hud().timeSpend;

@@ -111,6 +111,8 @@ TEST_F(FreeRideRoomLifetimeTest, TheRoomClosingClosesTheConnectionAndTheRideGoes
   const int clock = hud().timeSpend;
   runFor(2.0);
   EXPECT_GT(hud().timeSpend, clock);
+  EXPECT_FALSE(RaceSocketCtrl::Instance->rejoining()) << "a room the server closed is not joined again";
+  EXPECT_FALSE(logged("rejoin"));
   reading("20,5,0.6,70,0,0,0,0,0,0");
   hud().exitRace();
   EXPECT_EQ(uploads.size(), 1u) << "the record goes up without the room";

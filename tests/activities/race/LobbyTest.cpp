@@ -235,8 +235,10 @@ class RoomPickerTest : public LobbyTest {
  protected:
   void SetUp() override {
     LobbyTest::SetUp();
-    find("Canvas/LobbyCtrl")->setActive(true);
+    EXPECT_FALSE(shown(find("Canvas/LobbyCtrl")->getComponent<LobbyCtrl>()->Room1)) << "closed until asked for";
+    find("Canvas/openRoomPicker")->getComponent<rs::Button>()->click();
     module->frame();
+    ASSERT_TRUE(LobbyCtrl::Instance) << "the lobby's button opens and starts the picker";
     ASSERT_TRUE(pump([] { return RaceSocketCtrl::Instance->socketIO.connected(); }));
   }
   static LobbyCtrl& picker() { return *LobbyCtrl::Instance; }

@@ -248,6 +248,36 @@ TEST_F(PkRaceTest, LiveRecordsDriveTheUserAndTheHudOnlyOnceTheRaceRuns) {
   EXPECT_EQ(text(hud().playerSpeed), "18.5") << "a speed that is no number shows nothing";
 }
 
+TEST_F(PkRaceTest, AShortRecordAppliesItsStepsInOrderUpToTheFirstFieldItLacks) {
+  ConfigP::pkRoomName = "raceRoom1";
+  fullRoom();
+  startNow();
+  call("AppToScene", "obtainBleData", record("20.0"));
+  module->frame();
+  struct Case {
+    const char* record;
+    const char* cadence;
+    const char* calorie;
+    const char* turns;
+    const char* speed;
+  };
+  const std::vector<Case> cases = {
+      {"21,7,1.5,70,120", "70", "7", "300", "20.0"},                  // fails at the turns
+      {"22,8,1.6,71,120,0,310", "71", "8", "310", "20.0"},          // fails at the resistance
+      {"23,9,1.7,72,120,0,320,0,0", "72", "9", "320", "23"},        // no resistance shown: no value read
+      {"24,5", "72", "9", "320", "23"},                             // fails at the cadence
+  };
+  for (const Case& c : cases) {
+    call("AppToScene", "obtainBleData", c.record);
+    module->frame();
+    EXPECT_EQ(text(hud().cadence), c.cadence) << c.record;
+    EXPECT_EQ(text(hud().calorie), c.calorie) << c.record;
+    EXPECT_EQ(hud().Turns, c.turns) << c.record;
+    EXPECT_EQ(text(hud().playerSpeed), c.speed) << c.record;
+  }
+  EXPECT_TRUE(logged("处理骑行数据失败: a record of 2 fields has no field 3"));
+}
+
 TEST_F(PkRaceTest, TheOwnersDeviceSetsComputerSpeedsEverySecondAndOthersFollowTheRelay) {
   ConfigP::pkRoomName = "raceRoom1";
   fullRoom();

@@ -13,6 +13,7 @@
 #include "activities/race/pkControlCamera.h"
 #include "activities/race/pkUI.h"
 #include "activities/race/sheetItem.h"
+#include "support/CuttingProxy.h"
 
 namespace pk::test {
 namespace {
@@ -112,6 +113,36 @@ TEST_F(PkRoomServerTest, AServerLostMidRaceLeavesTheRaceGoingToItsResult) {
   ASSERT_TRUE(ride("30", [] { return pkInit::Instance->pkComplete; }, 60));
   EXPECT_EQ(resultOrder().size(), 5u);
   EXPECT_EQ(countOf(rs::LogKind::Log, "断开"), 1);
+  EXPECT_EQ(countOf(rs::LogKind::Exception, ""), 0);
+}
+
+// The link cut mid-race through a proxy: the module joins again as the same rider, the server takes the new
+// connection as that rider, and the race runs on to its result.
+TEST_F(PkRoomServerTest, ALinkCutMidRaceIsJoinedAgainAsTheSameRider) {
+  rs::test::CuttingProxy proxy(server.port());
+  stop();
+  ModuleSettings settings;
+  settings.roomBaseUrl = "ws://127.0.0.1:" + std::to_string(proxy.port());
+  start(settings);
+  joinAndFill("raceRoom1");
+  ASSERT_TRUE(pump([] { return racing(); }, 10));
+  ASSERT_TRUE(ride("30", [] { return pkUI::Instance->totalSecond >= 3; }));
+  const std::string me = ConfigP::socketId;
+  proxy.cut();
+  ASSERT_TRUE(ride("30", [] { return RaceSocketCtrl::Instance->rejoining(); }, 3));
+  EXPECT_EQ(text(pkUI::Instance->TipsContent), RaceSocketCtrl::kReconnectingNotice);
+  ASSERT_TRUE(ride("30", [] { return !RaceSocketCtrl::Instance->rejoining() && RaceSocketCtrl::Instance->socketIO.connected(); }, 5));
+  EXPECT_EQ(text(pkUI::Instance->TipsContent), RaceSocketCtrl::kReconnectedNotice);
+  ASSERT_TRUE(pump([] { return true; }, 0.5));
+  EXPECT_EQ(ConfigP::socketId, me) << "the new connection's id names only the connection";
+  // The server answers the rider's own questions again: it knows the new connection as the rider.
+  int answers = 0;
+  RaceSocketCtrl::Instance->socketIO.on("pkRoomPlayerUsersInfo", [&](const nlohmann::json&) { ++answers; });
+  RaceSocketCtrl::Instance->send(RoomPayloads::obtainPKRoomPlayersInfo());
+  ASSERT_TRUE(pump([&] { return answers > 0; }, 3));
+  ASSERT_TRUE(ride("60", [] { return pkInit::Instance->pkComplete; }, 40));
+  EXPECT_EQ(resultOrder().size(), 5u);
+  EXPECT_EQ(resultOrder().front(), me);
   EXPECT_EQ(countOf(rs::LogKind::Exception, ""), 0);
 }
 

@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -389,6 +391,60 @@ TEST_F(RoomClientTest, AFrameBeyondTheReadLimitEndsTheConnection) {
   ASSERT_TRUE(pollForEvent("disconnect:"));
   EXPECT_THAT(events.back(), HasSubstr("larger than 4096 bytes"));
   EXPECT_FALSE(hasEvent("good:"));
+}
+
+// A server that pings and reads nothing holds our pongs and emits: past the send limit the connection ends, and
+// the queue never held more than the limit.
+TEST_F(RoomClientTest, AServerThatNeverReadsEndsTheConnectionAtTheSendLimit) {
+  std::atomic<bool> stop{false};
+  ScriptedRoomPeer peer([&](PeerLink& link, int) {
+    if (!link.handshake(kNsp)) return;
+    for (int i = 0; i < 20000 && !stop && link.sendText("2"); ++i)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+  });
+  RoomClient client;
+  open(client, peer.url(kNsp), {"connect", "disconnect"});
+  ASSERT_TRUE(pollForEvent("connect:"));
+  nlohmann::ordered_json big;
+  big["pad"] = std::string(16u << 10, 'x');
+  std::size_t most = 0;
+  for (int i = 0; i < 4000 && !hasEvent("disconnect:"); ++i) {
+    client.emit("sendPlayerTransform", big);
+    network().poll();
+    most = std::max(most, client.queuedBytes());
+  }
+  ASSERT_TRUE(pollForEvent("disconnect:"));
+  stop = true;
+  EXPECT_LE(most, client.options().maxQueuedBytes);
+  EXPECT_GT(most, client.options().maxQueuedBytes / 2) << "the queue did fill";
+  EXPECT_EQ(countOf(LogKind::Error, "read nothing of"), 1);
+  EXPECT_FALSE(client.emit("late", {{"a", "1"}})) << "nothing is queued once the connection ended";
+}
+
+// A server that sends faster than the main thread handles: past the receive limit the connection ends; the events
+// within it were handled.
+TEST_F(RoomClientTest, AFloodOfEventsEndsTheConnectionAtTheReceiveLimit) {
+  ScriptedRoomPeer peer([&](PeerLink& link, int) {
+    if (!link.handshake(kNsp)) return;
+    const std::string pad(1000, 'x');
+    for (int i = 0; i < 2000; ++i)
+      if (!link.sendEvent(kNsp, "flood", "{\"i\":\"" + std::to_string(i) + "\",\"pad\":\"" + pad + "\"}")) return;
+    link.readUntil("never");
+  });
+  RoomClientOptions options;
+  options.maxPendingBytes = 64u << 10;
+  RoomClient client(options);
+  open(client, peer.url(kNsp), {"connect", "disconnect"});
+  int handled = 0;
+  client.on("flood", [&](const nlohmann::json&) { ++handled; });
+  ASSERT_TRUE(pollForEvent("connect:"));
+  // The whole flood waits in the socket; one network phase reads it all before any handler runs.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(pollForEvent("disconnect:"));
+  EXPECT_THAT(events.back(), HasSubstr("wait for their handlers"));
+  EXPECT_GT(handled, 0);
+  EXPECT_LT(handled, 2000);
+  EXPECT_LE(client.pendingBytes(), options.maxPendingBytes);
 }
 
 // Each way a server can fail the handshake ends the attempt with one connect_error and no connect.
