@@ -41,6 +41,9 @@ Json checkpointIn(const std::filesystem::path& dataDir) {
   sqlite3* db = nullptr;
   Json content = nullptr;
   const std::string file = (dataDir / "ridescene.db").string();
+  // Not before the host has turned the file to its write-ahead log: a reader of a new file in the journal's mode
+  // could lock the host out of turning it, and the host would then ride on a store in memory.
+  if (!std::filesystem::exists(file + "-wal")) return content;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* select = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT id, content FROM workout_checkpoint WHERE set_aside = 0", -1, &select,
