@@ -123,6 +123,10 @@ class LayerReader {
       item.look = SpriteLook::of("button");
       push(std::move(item));
     } else if (dynamic_cast<const Panel*>(&widget) || dynamic_cast<const Popup*>(&widget)) {
+      if (const auto look = SpriteLook::ofPanel(widget.object().name())) {
+        item.shape = HudShape::Sprite;
+        item.look = *look;
+      }
       push(std::move(item));
     }
   }

@@ -79,6 +79,11 @@ std::optional<SpriteLook> numbered(const std::string& sprite) {
 
 }  // namespace
 
+std::optional<SpriteLook> SpriteLook::ofPanel(const std::string& name) {
+  if (name == "gameEndPanel") return look(SpriteShape::RoundedBox, {0.05f, 0.16f, 0.32f, 1.0f});
+  return std::nullopt;
+}
+
 SpriteLook SpriteLook::of(const std::string& sprite) {
   const auto& table = looks();
   if (auto it = table.find(sprite); it != table.end()) return it->second;
