@@ -17,8 +17,8 @@
 namespace rs::render::test {
 namespace {
 
-constexpr int kWide = 960;
-constexpr int kHigh = 540;
+// The size snapshots are made at by default, and a small one, where a pixel more or less of rounding matters most.
+constexpr glm::ivec2 kSizes[] = {{1280, 720}, {640, 360}};
 const glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
 const glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 
@@ -69,7 +69,7 @@ class TextFitTest : public RenderFixture {
         root->setActive(false);
         hidden.push_back(root.get());
       }
-    const Texture shot = capture(kWide, kHigh);
+    const Texture shot = capture(width_, height_);
     if (std::getenv("FIT_DEBUG")) shot.writePng("/tmp/i25s/fit-probe-" + text + ".png");
     const PixelBox ink = inkIn(shot, true);
     for (SceneObject* o : hidden) o->setActive(true);
@@ -78,9 +78,18 @@ class TextFitTest : public RenderFixture {
     return ink.x1 - ink.x0;
   }
 
-  /// Each pair, alone in red and green: the left ink ends at least 3 pixels (6 canvas units) before the right
+  /// At each picture size, each pair alone in red and green: the left ink ends at least 2 pixels before the right
   /// begins, both on one line; with digits and capitals in both, their ink ends on the same row of pixels.
   void check(const std::vector<Pair>& pairs) {
+    for (const glm::ivec2 size : kSizes) {
+      width_ = size.x;
+      height_ = size.y;
+      SCOPED_TRACE(std::to_string(width_) + " x " + std::to_string(height_));
+      checkAtSize(pairs);
+    }
+  }
+
+  void checkAtSize(const std::vector<Pair>& pairs) {
     for (const Pair& pair : pairs) {
       SCOPED_TRACE(pair.row);
       ASSERT_TRUE(pair.left && pair.right);
@@ -90,7 +99,7 @@ class TextFitTest : public RenderFixture {
       pair.right->color = kGreen;
       pair.left->text = pair.leftText;
       pair.right->text = pair.rightText;
-      const Texture wide = capture(kWide, kHigh);
+      const Texture wide = capture(width_, height_);
       if (std::getenv("FIT_DEBUG")) wide.writePng(std::string("/tmp/i25s/fit-") + pair.row + ".png");
       const PixelBox a = inkIn(wide, true), b = inkIn(wide, false);
       ASSERT_FALSE(a.empty()) << pair.leftText << " not drawn";
@@ -98,13 +107,13 @@ class TextFitTest : public RenderFixture {
       // Whole: about as wide as the same text drawn with room to spare (a lost last character is a tenth or more).
       EXPECT_GE(a.x1 - a.x0, freeWidth(*pair.left, pair.leftText) * 9 / 10 - 1) << pair.leftText << " is cut";
       EXPECT_GE(b.x1 - b.x0, freeWidth(*pair.right, pair.rightText) * 9 / 10 - 1) << pair.rightText << " is cut";
-      EXPECT_LE(a.x1 + 3, b.x0) << "\"" << pair.leftText << "\" ends at " << a.x1 << ", \"" << pair.rightText
+      EXPECT_LE(a.x1 + 2, b.x0) << "\"" << pair.leftText << "\" ends at " << a.x1 << ", \"" << pair.rightText
                                 << "\" begins at " << b.x0;
       // One line each: a text that wrapped or lost a part would be taller or cut.
       EXPECT_LT(a.y1 - a.y0, pair.left->fontSize) << pair.leftText << " is not on one line";
       pair.left->text = "H0";
       pair.right->text = "H0";
-      const Texture probe = capture(kWide, kHigh);
+      const Texture probe = capture(width_, height_);
       EXPECT_NEAR(inkIn(probe, true).y1, inkIn(probe, false).y1, 1) << "two baselines";
       pair.left->color = leftColour;
       pair.right->color = rightColour;
@@ -112,6 +121,9 @@ class TextFitTest : public RenderFixture {
       pair.right->text = rightBefore;
     }
   }
+
+  int width_ = 0;
+  int height_ = 0;
 
   void TearDown() override {
     ConfigP::watchType = "0";

@@ -79,15 +79,19 @@ void buildLiveValues(GameUIManager& hud, SceneObject& panel) {
     const float drop = L::sameBaseline(L::kUnitSize, of, 0.5f);
     L::text(name, strip, L::kLeft, L::kLeft, {x, drop}, {width, 100}, L::kUnitSize, caption);
   };
-  hud.timeText = value("timeText", 40, 170, 60, "00:00");
-  beside("rankCaption", 246, 60, "名次", 60);
-  hud.rankText = value("rankText", 314, 80, 60, "1");
-  hud.cadence = value("cadence", 420, 100, 56, "0");
-  beside("cadenceUnit", 528, 56, "rpm", 56);
-  hud.calorie = value("calorie", 610, 176, 56, "0");
-  beside("calorieUnit", 794, 60, "Kcal", 56);
+  const auto flushRight = [&](const std::string& name, float x, float width, const std::string& initial) {
+    return rs::ComponentRef<rs::Text>(
+        &L::text(name, strip, L::kLeft, L::kRight, {x + width, 0}, {width, 100}, 56, initial));
+  };
+  hud.timeText = value("timeText", 40, 180, 60, "00:00");
+  beside("rankCaption", 246, 70, "名次", 60);
+  hud.rankText = value("rankText", 322, 80, 60, "1");
+  hud.cadence = flushRight("cadence", 410, 110, "0");
+  beside("cadenceUnit", 528, 68, "rpm", 56);
+  hud.calorie = flushRight("calorie", 610, 184, "0");
+  beside("calorieUnit", 802, 70, "Kcal", 56);
   SceneObject& heart = L::object("heartRate", strip);
-  L::widget<rs::Panel>(heart, L::kLeft, L::kLeft, {890, 0}, {180, 100}).color = {0, 0, 0, 0};
+  L::widget<rs::Panel>(heart, L::kLeft, L::kLeft, {900, 0}, {180, 100}).color = {0, 0, 0, 0};
   L::widget<rs::Image>(L::object("heartIcon", heart), L::kLeft, L::kLeft, {0, 0}, {50, 50}).sprite = "heart";
   hud.heartRate = heart;
   hud.heartRateValue = &L::text("heartRateValue", heart, L::kLeft, L::kLeft, {60, 0}, {120, 100}, 56, "0");

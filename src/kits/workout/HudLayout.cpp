@@ -62,32 +62,41 @@ float HudLayout::sameBaseline(int size, int reference, float pivotY) {
 LiveValues HudLayout::liveValues(SceneObject& parent, const LiveValueNames& names) {
   SceneObject& strip = object("liveValues", parent);
   strip.addComponent<rs::Panel>().place({0, 1}, {1, 1}, kTop, {0, 0}, {0, 150}).color = shade();
-  // Sized for the widest values ("23:59", "9999.9" km/h, km and kcal, cadence and heart rate "999"), each unit a
-  // little after its value's box and on its baseline, and all clear of the buttons at the right from 1420 on.
-  const auto value = [&](const std::string& name, float x, float width, int size, const std::string& initial,
-                         int baselineOf = 0) {
-    const float drop = baselineOf > 0 ? sameBaseline(size, baselineOf, 0.5f) : 0.0f;
-    return rs::ComponentRef<rs::Text>(&text(name, strip, kLeft, kLeft, {x, drop}, {width, 100}, size, initial));
+  // Sized for the widest values ("23:59", "9999.9" km/h, km and kcal, cadence and heart rate "999") with room to
+  // spare at every picture size; each value ends at its box's right edge, its unit follows a little after on its
+  // baseline, and all stays clear of the buttons at the right from 1420 on.
+  const auto text_ = [&](const std::string& name, float x, float width, int size, const std::string& initial,
+                         bool flushRight, int baselineOf) {
+    const float drop = sameBaseline(size, baselineOf, 0.5f);
+    const glm::vec2 pivot = flushRight ? kRight : kLeft;
+    return rs::ComponentRef<rs::Text>(
+        &text(name, strip, kLeft, pivot, {flushRight ? x + width : x, drop}, {width, 100}, size, initial));
+  };
+  const auto value = [&](const std::string& name, float x, float width, const std::string& initial) {
+    return text_(name, x, width, kValueSize, initial, true, kValueSize);
+  };
+  const auto unit = [&](const std::string& name, float x, float width, const std::string& initial) {
+    return text_(name, x, width, kUnitSize, initial, false, kValueSize);
   };
   LiveValues v;
-  v.time = value(names.time, 40, 146, kClockSize, "00:00");
-  v.seconds = value(names.seconds, 192, 50, 40, "00", kClockSize);
-  v.speed = value(names.speed, 266, 160, kValueSize, "0");
-  v.speedUnit = value("kmhUnit", 434, 72, kUnitSize, speedUnitText(), kValueSize);
-  v.distance = value("distance", 530, 160, kValueSize, "0");
-  v.distanceUnit = value("kmUnit", 698, 72, kUnitSize, distanceUnitText(), kValueSize);
-  v.cadence = value(names.cadence, 794, 94, kValueSize, "0");
+  v.time = text_(names.time, 40, 150, kClockSize, "00:00", false, kValueSize);
+  v.seconds = text_(names.seconds, 194, 54, 40, "00", false, kValueSize);
+  v.speed = value(names.speed, 250, 172, "0");
+  v.speedUnit = unit("kmhUnit", 430, 84, speedUnitText());
+  v.distance = value("distance", 514, 172, "0");
+  v.distanceUnit = unit("kmUnit", 694, 84, distanceUnitText());
+  v.cadence = value(names.cadence, 778, 104, "0");
   // Rowing machines count strokes a minute, bikes revolutions.
   const bool rowing = SceneCatalogue::isRowing(ConfigP::loadSceneName);
-  value("cadenceUnit", 896, 56, kUnitSize, rowing ? "spm" : "rpm", kValueSize);
-  v.calorie = value("calorie", 976, 160, kValueSize, "0");
-  value("calorieUnit", 1144, 60, kUnitSize, "Kcal", kValueSize);
+  unit("cadenceUnit", 890, 68, rowing ? "spm" : "rpm");
+  v.calorie = value("calorie", 958, 172, "0");
+  unit("calorieUnit", 1138, 70, "Kcal");
 
   SceneObject& heart = object("heartRate", strip);
-  widget<rs::Panel>(heart, kLeft, kLeft, {1226, 0}, {156, 100}).color = {0, 0, 0, 0};
+  widget<rs::Panel>(heart, kLeft, kLeft, {1230, 0}, {170, 100}).color = {0, 0, 0, 0};
   widget<rs::Image>(object("heartIcon", heart), kLeft, kLeft, {0, 0}, {46, 50}).sprite = "heart";
   v.heartRate = heart;
-  v.heartRateValue = &text("heartRateValue", heart, kLeft, kLeft, {54, 0}, {100, 100}, kValueSize, "0");
+  v.heartRateValue = &text("heartRateValue", heart, kLeft, kLeft, {54, 0}, {114, 100}, kValueSize, "0");
   return v;
 }
 
