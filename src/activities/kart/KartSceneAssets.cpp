@@ -27,6 +27,7 @@
 #include "kits/scenekit/RealtimeShadowDisplay.h"
 #include "kits/scenekit/SpriteRenderer.h"
 #include "kits/scenekit/SpriteShadow.h"
+#include "kits/scenekit/CountdownText.h"
 #include "kits/workout/HudLayout.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Watched.h"
@@ -120,8 +121,9 @@ void addCameras(SceneObject& userKart) {
 }
 
 SceneObject& addCountdown(GameUIManager& hud) {
-  rs::Text& text = L::text("cutDownTextObj", hud.object(), L::kCentre, L::kCentre, {0, 0}, {900, 300}, 160,
-                           "3 · 2 · 1 · GO!");
+  rs::Text& text = L::text("cutDownTextObj", hud.object(), L::kCentre, L::kCentre, {0, 150}, {900, 300}, 160, "3");
+  // One a second over the display's four seconds.
+  text.object().addComponent<CountdownText>().steps = {"3", "2", "1", "GO!"};
   text.object().setActive(false);
   return text.object();
 }

@@ -124,6 +124,15 @@ TEST_F(GameSceneManagerTest, TheCountdownShowsFromTheFirstSecondAndStartsTheRace
   EXPECT_FALSE(shown(countdown));
   runUntil(openedAt + 1.05);
   EXPECT_TRUE(shown(countdown));
+  // It counts, one a second.
+  const auto counted = [&] { return countdown->getComponent<rs::Text>()->text; };
+  EXPECT_EQ(counted(), "3");
+  runUntil(openedAt + 2.5);
+  EXPECT_EQ(counted(), "2");
+  runUntil(openedAt + 3.5);
+  EXPECT_EQ(counted(), "1");
+  runUntil(openedAt + 4.5);
+  EXPECT_EQ(counted(), "GO!");
   runUntil(openedAt + 4.9);
   EXPECT_FALSE(game().gameIsStart);
   EXPECT_TRUE(timesOf("gameBegin").empty());
