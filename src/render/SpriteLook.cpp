@@ -51,6 +51,10 @@ const std::map<std::string, SpriteLook, std::less<>>& looks() {
       {"GreenTur", look(SpriteShape::Disc, {0.2f, 0.72f, 0.3f, 1.0f}, "◆")},
       {"Gloves", look(SpriteShape::Disc, {0.86f, 0.16f, 0.16f, 1.0f}, "拳")},
       {"playerMarker", look(SpriteShape::Disc, glm::vec4(1.0f))},
+      {"avatarPlaceholder", look(SpriteShape::RoundedBox, {0.42f, 0.46f, 0.54f, 1.0f}, "👤", {0.85f, 0.88f, 0.92f, 1.0f})},
+      {"dmOpen", look(SpriteShape::RoundedBox, button)},
+      {"dmClose", look(SpriteShape::RoundedBox, round)},
+      {"turn", look(SpriteShape::Disc, round)},
   };
   return table;
 }

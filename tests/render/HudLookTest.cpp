@@ -1,0 +1,106 @@
+// What the viewer does for a rider beyond placing widgets: name tags that would overlap move apart, the user's icon
+// lies over every other icon on a mini-map, an empty text input shows its hint.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/ui/Minimap.h"
+#include "render/RenderFixture.h"
+
+namespace rs::render::test {
+namespace {
+
+/// The bounding box of the pixels that are plainly red (or plainly green).
+PixelBox inkOfColour(const Texture& picture, bool red) {
+  PixelBox box{1 << 30, 1 << 30, -1, -1};
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const glm::ivec4 p = pixelAt(picture, x, y);
+      const int mine = red ? p.r : p.g, other = red ? p.g : p.r;
+      if (mine < 110 || other * 6 > mine || p.b * 6 > mine) continue;
+      box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
+    }
+  return box;
+}
+
+bool overlap(const PixelBox& a, const PixelBox& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+class HudLookTest : public RenderFixture {};
+
+TEST_F(HudLookTest, NameTagsOfRidersSideBySideDoNotOverlap) {
+  SceneObject& camera = SceneObject::create("Main Camera");
+  camera.tag = "MainCamera";
+  camera.localPosition = {0.0f, 1.6f, 0.0f};
+  const auto tag = [](const std::string& name, glm::vec3 at, glm::vec4 colour) {
+    Text& t = SceneObject::create(name).addComponent<Text>();
+    t.object().localPosition = at;
+    t.text = name;
+    t.fontSize = 40;
+    t.color = colour;
+    return &t;
+  };
+  // Two riders a little apart, the farther one's tag where the nearer one's is.
+  tag("骑手A", {0.0f, 2.4f, 6.0f}, {1, 0, 0, 1});
+  tag("骑手B", {0.1f, 2.45f, 6.4f}, {0, 1, 0, 1});
+  const Texture both = capture();
+  const PixelBox a = inkOfColour(both, true), b = inkOfColour(both, false);
+  ASSERT_FALSE(a.empty());
+  ASSERT_FALSE(b.empty());
+  EXPECT_FALSE(overlap(a, b)) << "A " << a.x0 << "," << a.y0 << "-" << a.x1 << "," << a.y1 << " B " << b.x0 << ","
+                              << b.y0 << "-" << b.x1 << "," << b.y1;
+  // The nearer tag keeps its place over its rider; the farther one moved up, above it.
+  EXPECT_LT(b.y1, a.y0 + 2);
+}
+
+TEST_F(HudLookTest, TheUsersIconLiesOverTheOthersHoweverLateTheyCame) {
+  SceneObject& hud = canvas();
+  SceneObject& map = SceneObject::create("Minimap", &hud);
+  auto& area = map.addComponent<Panel>();
+  area.place({0, 0}, {0, 0}, {0, 0}, {40, 40}, {300, 300});
+  area.color = {0, 0, 0, 0.5f};
+  SceneObject& icons = SceneObject::create("Icons", &map);
+  icons.addComponent<Panel>().place({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}).color = {0, 0, 0, 0};
+  auto& minimap = map.addComponent<Minimap>();
+  minimap.icons = ObjectRef(icons);
+  minimap.iconSize = {60, 60};
+  SceneObject& user = SceneObject::create("user");
+  SceneObject& other = SceneObject::create("other");
+  minimap.show(user, 1);
+  minimap.show(other, 2);  // made after the user's, so later in the list
+  engine().frame();
+  const Rect at = minimap.iconOf(user)->getComponent<Image>()->canvasRect({1920, 1080});
+  const float s = static_cast<float>(kHeight) / 1080.0f;
+  const int x = static_cast<int>((at.x + at.width * 0.5f) * s);
+  const int y = kHeight - static_cast<int>((at.y + at.height * 0.5f) * s);
+  const glm::ivec4 centre = pixelAt(capture(), x, y);
+  // The user's icon is orange, the others' white.
+  EXPECT_GT(centre.r, 200);
+  EXPECT_LT(centre.b, 120) << "the other rider's icon lies over the user's";
+}
+
+TEST_F(HudLookTest, AnEmptyTextInputShowsItsHintAndTypedTextReplacesIt) {
+  SceneObject& hud = canvas();
+  InputField& field = widget<InputField>("BarrageInput", hud, {400, 300}, {900, 120});
+  field.color = {1, 1, 1, 1};
+  const Texture blank = capture();
+  field.placeholder = "说点什么吧…";
+  const Texture hint = capture();
+  EXPECT_GT(changeBetween(hint, blank, 40).count, 150) << "no hint drawn";
+  field.type("你好");
+  const Texture typed = capture();
+  EXPECT_GT(changeBetween(typed, hint, 40).count, 150);
+  // The hint is dimmer than what the user typed.
+  const PixelBox box = pixelsOf(field);
+  int darkestHint = 255, darkestTyped = 255;
+  for (int y = box.y0 + 3; y < box.y1 - 3; ++y)
+    for (int x = box.x0 + 3; x < box.x1 - 3; ++x) {
+      darkestHint = std::min(darkestHint, pixelAt(hint, x, y).r);
+      darkestTyped = std::min(darkestTyped, pixelAt(typed, x, y).r);
+    }
+  EXPECT_GT(darkestHint, darkestTyped + 40);
+}
+
+}  // namespace
+}  // namespace rs::render::test
