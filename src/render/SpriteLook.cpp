@@ -68,6 +68,7 @@ std::optional<SpriteLook> numbered(const std::string& sprite) {
     glm::vec4 colour;
   };
   static const Family families[] = {
+      {"characterSelected", 0, {0.13f, 0.52f, 0.9f, 0.95f}},
       {"character", 0, {0.1f, 0.12f, 0.16f, 0.7f}},
       {"sceneSelected", 1, {0.13f, 0.52f, 0.9f, 0.95f}},
       {"scene", 1, {0.1f, 0.12f, 0.16f, 0.7f}},
