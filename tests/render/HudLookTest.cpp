@@ -1,9 +1,14 @@
-// What the viewer does for a rider beyond placing widgets: name tags that would overlap move apart, the user's icon
-// lies over every other icon on a mini-map, an empty text input shows its hint.
+// What the viewer does for a rider beyond placing widgets: a head-to-head rider is drawn as a rider on a bike, name
+// tags that would overlap move apart, the user's icon lies over every other on a mini-map, an empty input shows its
+// hint.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "kits/scenekit/Material.h"
+#include "kits/scenekit/MeshFilter.h"
+#include "kits/scenekit/MeshRenderer.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Minimap.h"
 #include "render/RenderFixture.h"
 
@@ -28,6 +33,41 @@ bool overlap(const PixelBox& a, const PixelBox& b) {
 }
 
 class HudLookTest : public RenderFixture {};
+
+TEST_F(HudLookTest, AHeadToHeadRiderIsARiderOnABikeInItsCoat) {
+  SceneObject& camera = SceneObject::create("Main Camera");
+  camera.tag = "MainCamera";
+  camera.localPosition = {0.0f, 1.6f, 0.0f};
+  camera.localRotation = glm::angleAxis(glm::radians(8.0f), glm::vec3(1, 0, 0));
+  // The race's rider: an animated root whose only mesh is a stand-in body carrying the coat's picture.
+  SceneObject& rider = SceneObject::create("pkBikeMan(Clone)");
+  rider.localPosition = {0.0f, 0.0f, 5.0f};
+  rider.addComponent<Animator>().controller = "BikeRider";
+  SceneObject& body = SceneObject::create("Cyclist_body", &SceneObject::create("Cyclist_Mesh", &SceneObject::create("Character", &rider)));
+  body.addComponent<MeshFilter>().mesh = std::make_shared<Mesh>(Mesh::box("Cyclist_body", {0.4f, 0.7f, 0.3f}, {0.0f, 1.3f, 0.0f}));
+  auto material = std::make_shared<Material>();
+  auto coat = std::make_shared<Texture>(2, 2);
+  for (std::size_t i = 0; i < coat->rgba.size(); i += 4) {
+    coat->rgba[i] = 40;
+    coat->rgba[i + 1] = 110;
+    coat->rgba[i + 2] = 230;
+    coat->rgba[i + 3] = 255;
+  }
+  material->mainTexture = coat;
+  body.addComponent<MeshRenderer>().materials = {material};
+  const Texture picture = capture();
+  int coatPixels = 0, tyrePixels = 0, standIn = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const glm::ivec4 p = pixelAt(picture, x, y);
+      coatPixels += p.b > 120 && p.b > p.r * 2 && p.b > p.g + 40;
+      tyrePixels += p.r < 45 && p.g < 45 && p.b < 50;
+      standIn += p.r > 200 && p.g > 200 && p.b > 200;
+    }
+  EXPECT_GT(coatPixels, 300) << "no rider in the coat's blue";
+  EXPECT_GT(tyrePixels, 100) << "no wheels";
+  EXPECT_LT(standIn, 50) << "the white stand-in body is drawn";
+}
 
 TEST_F(HudLookTest, NameTagsOfRidersSideBySideDoNotOverlap) {
   SceneObject& camera = SceneObject::create("Main Camera");
