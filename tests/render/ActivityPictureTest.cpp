@@ -231,6 +231,26 @@ TEST_F(FreeRidePicture, TheFreeRideWaitingForItsRoomLooksAsItsReference) {
   SceneManager::loadScene("bikeRoom");
   runFor(3.0);
   expectLikeReference(view, "free-ride");
+
+  // The song list's tab lies clear of the chat bar, its switch, the view button and the middle of the picture,
+  // where the user's rider rides.
+  const glm::vec2 screen{1920, 1080};
+  const auto rectOf = [&](const std::string& name) {
+    SceneObject* o = SceneObject::find(name);
+    EXPECT_NE(o, nullptr) << name;
+    const Widget* w = o ? o->getComponent<Widget>() : nullptr;
+    return w ? w->canvasRect(screen) : Rect{};
+  };
+  const Rect tab = rectOf("Arrow");
+  Rect rider{860, 0, 200, 500};
+  for (const auto& [name, r] : {std::pair{std::string("BarrageInput"), rectOf("BarrageInput")},
+                                std::pair{std::string("dmBtn"), rectOf("dmBtn")},
+                                std::pair{std::string("turnCamera"), rectOf("turnCamera")},
+                                std::pair{std::string("the rider"), rider}}) {
+    const bool apart = tab.x + tab.width <= r.x || r.x + r.width <= tab.x || tab.y + tab.height <= r.y ||
+                       r.y + r.height <= tab.y;
+    EXPECT_TRUE(apart) << "the song list's tab covers " << name;
+  }
 }
 
 class VideoRidePicture : public videoride::test::VideoRideFixture {
