@@ -15,19 +15,6 @@
 namespace rs::render::test {
 namespace {
 
-/// The bounding box of the pixels that are plainly red (or plainly green).
-PixelBox inkOfColour(const Texture& picture, bool red) {
-  PixelBox box{1 << 30, 1 << 30, -1, -1};
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) {
-      const glm::ivec4 p = pixelAt(picture, x, y);
-      const int mine = red ? p.r : p.g, other = red ? p.g : p.r;
-      if (mine < 110 || other * 6 > mine || p.b * 6 > mine) continue;
-      box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
-    }
-  return box;
-}
-
 bool overlap(const PixelBox& a, const PixelBox& b) {
   return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }

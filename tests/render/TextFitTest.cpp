@@ -22,20 +22,6 @@ constexpr glm::ivec2 kSizes[] = {{1280, 720}, {640, 360}};
 const glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
 const glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 
-/// Pixels that are plainly `colour` (red or green), with their bounding box.
-PixelBox inkIn(const Texture& picture, bool red) {
-  PixelBox box{1 << 30, 1 << 30, -1, -1};
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) {
-      const glm::ivec4 p = pixelAt(picture, x, y);
-      const int mine = red ? p.r : p.g;
-      const int other = red ? p.g : p.r;
-      if (mine < 110 || other * 6 > mine || p.b * 6 > mine) continue;
-      box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
-    }
-  return box;
-}
-
 /// A text on the left of a row and the one after it, with the widest texts they show.
 struct Pair {
   const char* row;
@@ -71,7 +57,7 @@ class TextFitTest : public RenderFixture {
       }
     const Texture shot = capture(width_, height_);
     if (std::getenv("FIT_DEBUG")) shot.writePng("/tmp/i25s/fit-probe-" + text + ".png");
-    const PixelBox ink = inkIn(shot, true);
+    const PixelBox ink = inkOfColour(shot, true);
     for (SceneObject* o : hidden) o->setActive(true);
     probe.setActive(false);
     probe.destroy();
@@ -101,7 +87,7 @@ class TextFitTest : public RenderFixture {
       pair.right->text = pair.rightText;
       const Texture wide = capture(width_, height_);
       if (std::getenv("FIT_DEBUG")) wide.writePng(std::string("/tmp/i25s/fit-") + pair.row + ".png");
-      const PixelBox a = inkIn(wide, true), b = inkIn(wide, false);
+      const PixelBox a = inkOfColour(wide, true), b = inkOfColour(wide, false);
       ASSERT_FALSE(a.empty()) << pair.leftText << " not drawn";
       ASSERT_FALSE(b.empty()) << pair.rightText << " not drawn";
       // Whole: about as wide as the same text drawn with room to spare (a lost last character is a tenth or more).
@@ -114,7 +100,7 @@ class TextFitTest : public RenderFixture {
       pair.left->text = "H0";
       pair.right->text = "H0";
       const Texture probe = capture(width_, height_);
-      EXPECT_NEAR(inkIn(probe, true).y1, inkIn(probe, false).y1, 1) << "two baselines";
+      EXPECT_NEAR(inkOfColour(probe, true).y1, inkOfColour(probe, false).y1, 1) << "two baselines";
       pair.left->color = leftColour;
       pair.right->color = rightColour;
       pair.left->text = leftBefore;
