@@ -89,6 +89,27 @@ void BM_RideSnapshot1280x720(benchmark::State& state) {
 }
 BENCHMARK(BM_RideSnapshot1280x720)->Unit(benchmark::kMillisecond);
 
+/// A snapshot as the host takes it: the frame drawn, read back and written as a PNG file. Goals: 1920 × 1080 within
+/// 50 ms, 1280 × 720 within 25 ms.
+void BM_RideSnapshotPng(benchmark::State& state) {
+  Race& race = Race::get();
+  const int width = static_cast<int>(state.range(0));
+  const int height = width * 9 / 16;
+  rs::render::OffscreenView view;
+  const std::string path = (std::filesystem::temp_directory_path() / "ridescene-bench-snapshot.png").string();
+  std::string error;
+  if (!view.writePng(path, width, height, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    race.frame();
+    benchmark::DoNotOptimize(view.writePng(path, width, height, &error));
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_RideSnapshotPng)->Arg(1920)->Arg(1280)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 /// CPU time of this thread: the renderer's worker threads that wake after a picture do not count.
 double threadSeconds() {
   timespec t{};

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(g++ cmake ninja-build pkg-config libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libboost-dev
   libssl-dev libsqlite3-dev libpng-dev libjpeg62-turbo-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   ca-certificates openssl libsdl2-dev libegl-dev libopengl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
-  libfreetype-dev libharfbuzz-dev fonts-noto-cjk xvfb xauth libavformat-dev libavcodec-dev libswscale-dev
+  libfreetype-dev libharfbuzz-dev fonts-noto-cjk fonts-noto-core fonts-symbola xvfb xauth libavformat-dev libavcodec-dev libswscale-dev
   libavutil-dev ffmpeg libxml2-dev libxml2-utils python3 clang-14 libclang-rt-14-dev)
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)

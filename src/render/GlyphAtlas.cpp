@@ -10,8 +10,9 @@ namespace {
 
 constexpr int kPadding = 1;
 
-std::uint64_t keyOf(std::uint32_t glyph, int pixelSize) {
-  return (static_cast<std::uint64_t>(glyph) << 16) | static_cast<std::uint64_t>(pixelSize & 0xFFFF);
+std::uint64_t keyOf(std::uint8_t face, std::uint32_t glyph, int pixelSize) {
+  return (static_cast<std::uint64_t>(face) << 56) | (static_cast<std::uint64_t>(glyph) << 16) |
+         static_cast<std::uint64_t>(pixelSize & 0xFFFF);
 }
 
 }  // namespace
@@ -42,12 +43,12 @@ void GlyphAtlas::clear() {
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSide, kSide, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
 }
 
-const AtlasGlyph* GlyphAtlas::find(TextFace& face, std::uint32_t glyph, int pixelSize) {
-  const std::uint64_t key = keyOf(glyph, pixelSize);
+const AtlasGlyph* GlyphAtlas::find(TextFace& face, std::uint32_t glyph, int pixelSize, std::uint8_t faceIndex) {
+  const std::uint64_t key = keyOf(faceIndex, glyph, pixelSize);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
   if (full_) return nullptr;
   GlyphBitmap bitmap;
-  if (!face.render(glyph, pixelSize, bitmap)) return nullptr;
+  if (!face.render(glyph, pixelSize, bitmap, faceIndex)) return nullptr;
   if (bitmap.width + kPadding * 2 > kSide || bitmap.height + kPadding * 2 > kSide) return nullptr;
   if (shelfX_ + bitmap.width + kPadding * 2 > kSide) {
     shelfY_ += shelfHeight_;

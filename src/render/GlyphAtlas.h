@@ -31,7 +31,7 @@ class GlyphAtlas {
 
   /// The glyph at `pixelSize`, rendered by `face` on first use. Null when it cannot be rendered, or when the atlas
   /// is full (`full()` then holds: draw what uses the atlas, `clear()` it and ask again).
-  const AtlasGlyph* find(TextFace& face, std::uint32_t glyph, int pixelSize);
+  const AtlasGlyph* find(TextFace& face, std::uint32_t glyph, int pixelSize, std::uint8_t faceIndex = 0);
   bool full() const { return full_; }
   void clear();
   GLuint texture() const { return texture_; }

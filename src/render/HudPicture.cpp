@@ -20,6 +20,7 @@ namespace {
 const glm::vec4 kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 const glm::vec4 kPressedTint{0.72f, 0.72f, 0.72f, 1.0f};
 const glm::vec4 kInputText{0.1f, 0.1f, 0.12f, 1.0f};
+const glm::vec4 kInputHint{0.5f, 0.52f, 0.56f, 1.0f};
 // Name tags keep their size up to this distance from the eye and shrink beyond it; past the last, none shows.
 constexpr float kLabelFullSizeDistance = 8.0f;
 constexpr float kLabelMaxDistance = 250.0f;
@@ -49,6 +50,11 @@ bool takesPointer(const SceneObject& object) {
 
 glm::vec4 tint(const glm::vec4& colour, const glm::vec4& by) { return colour * by; }
 
+/// The scenes name their avatar pictures "avatar", "avator", "endPanelPlayerAvatar", "recordAvatar" and the like.
+bool isAvatar(const std::string& name) {
+  return name.find("vatar") != std::string::npos || name.find("vator") != std::string::npos;
+}
+
 class LayerReader {
  public:
   LayerReader(HudLayer& layer, const Canvas& canvas, glm::vec2 screen, const WorldPicture& world,
@@ -63,10 +69,15 @@ class LayerReader {
   }
 
   void read() {
-    walkActive(canvas_.object(), [this](const SceneObject& object) {
-      visit(object);
+    std::vector<const SceneObject*> userIcons;
+    walkActive(canvas_.object(), [&](const SceneObject& object) {
+      // The user's icon on a mini-map is drawn over every other, whatever order the icons were made in.
+      const auto* icon = object.getComponent<MinimapIcon>();
+      if (icon && icon->iconType() == 1) userIcons.push_back(&object);
+      else visit(object);
       return true;
     });
+    for (const SceneObject* icon : userIcons) visit(*icon);
   }
 
  private:
@@ -115,8 +126,13 @@ class LayerReader {
       addSlider(item, *slider);
     } else if (const auto* input = dynamic_cast<const InputField*>(&widget)) {
       push(item);
-      item.colour = tint(kInputText, objectTint);
-      addText(item, input->text, static_cast<int>(std::min(rect.height * 0.6f, 40.0f)), {0.0f, 0.5f});
+      const bool hint = input->text.empty();
+      item.colour = tint(hint ? kInputHint : kInputText, objectTint);
+      // Inset a little from the field's left edge.
+      item.rect.x += rect.height * 0.25f;
+      item.rect.width -= rect.height * 0.5f;
+      addText(item, hint ? input->placeholder : input->text, static_cast<int>(std::min(rect.height * 0.6f, 40.0f)),
+              {0.0f, 0.5f});
     } else if (dynamic_cast<const Button*>(&widget)) {
       // A button shows its picture; one without a picture shows its own colour.
       if (objectHasPicture || widget.object().getComponent<Image>()) return;
@@ -124,6 +140,10 @@ class LayerReader {
       item.look = SpriteLook::of("button");
       push(std::move(item));
     } else if (dynamic_cast<const Panel*>(&widget) || dynamic_cast<const Popup*>(&widget)) {
+      if (const auto look = SpriteLook::ofPanel(widget.object().name())) {
+        item.shape = HudShape::Sprite;
+        item.look = *look;
+      }
       push(std::move(item));
     }
   }
@@ -147,6 +167,11 @@ class LayerReader {
     }
     const Texture* t = item.texture.get();
     item.shape = t && t->width > 0 && t->height > 0 ? HudShape::Picture : HudShape::Fill;
+    // An avatar whose picture has not come (or never will) shows the placeholder picture.
+    if (item.shape == HudShape::Fill && isAvatar(raw.object().name())) {
+      item.shape = HudShape::Sprite;
+      item.look = SpriteLook::of("avatarPlaceholder");
+    }
     push(std::move(item));
   }
 
@@ -215,10 +240,30 @@ glm::mat4 flatToClip(const HudLayer& layer, int width, int height) {
   return glm::scale(glm::translate(ortho, glm::vec3(layer.offset, 0.0f)), glm::vec3(layer.scale, layer.scale, 1.0f));
 }
 
+/// About how wide a one-line text of `fontPixels` is: ideographs a full size, other characters a little over half.
+float estimatedWidth(const std::string& text, float fontPixels) {
+  float units = 0.0f;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
+    units += length >= 3 ? 1.0f : 0.58f;
+    i += length;
+  }
+  return units * fontPixels;
+}
+
 HudLayer nameTags(const WorldPicture& world, int width, int height) {
   HudLayer layer;
   if (!world.camera) return layer;
   const float hudScale = static_cast<float>(height) / kReferenceHeight;
+  struct Tag {
+    const WorldLabel* label;
+    glm::vec2 at;
+    float distance;
+    float fontPixels;
+    float halfWidth;
+  };
+  std::vector<Tag> tags;
   for (const WorldLabel& label : world.labels) {
     const auto at = world.camera->project(label.position, width, height);
     if (!at || at->z <= 0.0f || at->z >= 1.0f) continue;
@@ -226,12 +271,32 @@ HudLayer nameTags(const WorldPicture& world, int width, int height) {
     if (distance > kLabelMaxDistance) continue;
     const float shrink = std::clamp(kLabelFullSizeDistance / std::max(distance, 0.01f), kMinLabelScale, 1.0f);
     const float fontPixels = static_cast<float>(label.fontSize) * hudScale * shrink;
+    tags.push_back({&label, {at->x, at->y}, distance, fontPixels, estimatedWidth(label.text, fontPixels) * 0.5f});
+  }
+  // Nearer tags keep their places; a farther one that would overlap one already placed moves up above it.
+  std::stable_sort(tags.begin(), tags.end(), [](const Tag& a, const Tag& b) { return a.distance < b.distance; });
+  std::vector<Rect> placed;
+  for (Tag& tag : tags) {
+    const float halfHeight = tag.fontPixels * 0.65f;
+    for (std::size_t round = 0; round <= placed.size(); ++round) {
+      const Rect* hit = nullptr;
+      for (const Rect& r : placed)
+        if (std::fabs(tag.at.x - (r.x + r.width * 0.5f)) < tag.halfWidth + r.width * 0.5f &&
+            std::fabs(tag.at.y - (r.y + r.height * 0.5f)) < halfHeight + r.height * 0.5f) {
+          hit = &r;
+          break;
+        }
+      if (!hit) break;
+      tag.at.y = hit->y + hit->height + halfHeight + 1.0f;
+    }
+    placed.push_back({tag.at.x - tag.halfWidth, tag.at.y - halfHeight, tag.halfWidth * 2.0f, halfHeight * 2.0f});
     HudItem item;
     item.shape = HudShape::Text;
-    item.text = label.text;
-    item.colour = label.colour;
-    item.fontSize = std::max(1, static_cast<int>(std::lround(fontPixels)));
-    item.rect = {at->x - fontPixels * 8.0f, at->y - fontPixels, fontPixels * 16.0f, fontPixels * 2.0f};
+    item.text = tag.label->text;
+    item.colour = tag.label->colour;
+    item.fontSize = std::max(1, static_cast<int>(std::lround(tag.fontPixels)));
+    item.rect = {tag.at.x - tag.fontPixels * 8.0f, tag.at.y - tag.fontPixels, tag.fontPixels * 16.0f,
+                 tag.fontPixels * 2.0f};
     layer.items.push_back(std::move(item));
   }
   return layer;

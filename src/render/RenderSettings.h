@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace rs::render {
 
@@ -10,8 +11,12 @@ struct RenderSettings {
   std::string fontPath;
   /// Face picked from a collection by family name; the first face when none has it.
   std::string fontFamily = "Noto Sans CJK SC";
+  /// Fonts asked in this order for a character the main font lacks (symbols such as ↻); files that are missing
+  /// are passed over.
+  std::vector<std::string> fallbackPaths;
 
-  /// Defaults: the font named by RIDESCENE_FONT, else Debian's Noto Sans CJK (package fonts-noto-cjk).
+  /// Defaults: the font named by RIDESCENE_FONT, else Debian's Noto Sans CJK (package fonts-noto-cjk); then
+  /// Debian's symbol fonts: Noto Sans Symbols 2 and Noto Sans Symbols (fonts-noto-core), Symbola (fonts-symbola).
   static RenderSettings defaults();
 };
 

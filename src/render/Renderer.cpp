@@ -101,6 +101,7 @@ struct Renderer::Impl {
     std::string error;
     face = TextFace::open(settings.fontPath, settings.fontFamily, &error);
     if (!face) problem(error + "; texts are not drawn");
+    if (face) addFallbacks();
     if (!ui.ok()) problem(ui.error());
     if (!world.ok()) problem(world.error());
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide);
@@ -108,6 +109,12 @@ struct Renderer::Impl {
 
   ~Impl() {
     for (auto& [key, picture] : pictures) glDeleteTextures(1, &picture.id);
+  }
+
+  void addFallbacks() {
+    for (const std::string& path : settings.fallbackPaths) face->addFallback(path);
+    if (face->fallbackCount() == 0 && !settings.fallbackPaths.empty())
+      problem("no symbol font found (fonts-noto-core or fonts-symbola): symbols the main font lacks show as boxes");
   }
 
   void problem(const std::string& what) {
@@ -207,7 +214,7 @@ struct Renderer::Impl {
       const float baseline = top - layout.ascender - layout.lineHeight * static_cast<float>(i);
       const float start = (boxWidth - line.width) * align.x;
       for (const PlacedGlyph& placed : line.glyphs) {
-        const AtlasGlyph* g = glyph(placed.glyph, raster);
+        const AtlasGlyph* g = glyph(placed.glyph, raster, placed.face);
         if (!g || g->width == 0 || g->height == 0) continue;
         const float x = start + placed.x + static_cast<float>(g->left);
         const float y = baseline + placed.y + static_cast<float>(g->top) - static_cast<float>(g->height);
@@ -218,13 +225,13 @@ struct Renderer::Impl {
     }
   }
 
-  const AtlasGlyph* glyph(std::uint32_t index, int raster) {
-    const AtlasGlyph* g = atlas.find(*face, index, raster);
+  const AtlasGlyph* glyph(std::uint32_t index, int raster, std::uint8_t faceIndex) {
+    const AtlasGlyph* g = atlas.find(*face, index, raster, faceIndex);
     if (g || !atlas.full()) return g;
     // Out of room: draw what uses the atlas now, then start it again.
     ui.flush();
     atlas.clear();
-    return atlas.find(*face, index, raster);
+    return atlas.find(*face, index, raster, faceIndex);
   }
 
   GLuint pictureFor(const std::shared_ptr<const Texture>& texture) {

@@ -51,6 +51,10 @@ const std::map<std::string, SpriteLook, std::less<>>& looks() {
       {"GreenTur", look(SpriteShape::Disc, {0.2f, 0.72f, 0.3f, 1.0f}, "◆")},
       {"Gloves", look(SpriteShape::Disc, {0.86f, 0.16f, 0.16f, 1.0f}, "拳")},
       {"playerMarker", look(SpriteShape::Disc, glm::vec4(1.0f))},
+      {"avatarPlaceholder", look(SpriteShape::RoundedBox, {0.42f, 0.46f, 0.54f, 1.0f}, "👤", {0.85f, 0.88f, 0.92f, 1.0f})},
+      {"dmOpen", look(SpriteShape::RoundedBox, button)},
+      {"dmClose", look(SpriteShape::RoundedBox, round)},
+      {"turn", look(SpriteShape::Disc, round)},
   };
   return table;
 }
@@ -64,6 +68,7 @@ std::optional<SpriteLook> numbered(const std::string& sprite) {
     glm::vec4 colour;
   };
   static const Family families[] = {
+      {"characterSelected", 0, {0.13f, 0.52f, 0.9f, 0.95f}},
       {"character", 0, {0.1f, 0.12f, 0.16f, 0.7f}},
       {"sceneSelected", 1, {0.13f, 0.52f, 0.9f, 0.95f}},
       {"scene", 1, {0.1f, 0.12f, 0.16f, 0.7f}},
@@ -78,6 +83,11 @@ std::optional<SpriteLook> numbered(const std::string& sprite) {
 }
 
 }  // namespace
+
+std::optional<SpriteLook> SpriteLook::ofPanel(const std::string& name) {
+  if (name == "gameEndPanel") return look(SpriteShape::RoundedBox, {0.05f, 0.16f, 0.32f, 1.0f});
+  return std::nullopt;
+}
 
 SpriteLook SpriteLook::of(const std::string& sprite) {
   const auto& table = looks();

@@ -2,6 +2,7 @@
 // no picture files, so each known name has a simple drawn look: a shape, a colour and a symbol on it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -19,6 +20,10 @@ struct SpriteLook {
 
   /// The look of the picture named `sprite`; an unknown name is a plain grey rounded box.
   static SpriteLook of(const std::string& sprite);
+  /// The look the viewer gives the panel of the object named `name` in place of its flat colour; nothing for a
+  /// panel drawn in its own colour. (The fishing game's end panel is white and so is its score: drawn as a dark
+  /// card, the score reads.)
+  static std::optional<SpriteLook> ofPanel(const std::string& name);
 };
 
 }  // namespace rs::render

@@ -6,6 +6,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include <hb-ft.h>
 #include <hb.h>
 
@@ -40,10 +41,16 @@ struct TextFace::Impl {
   hb_buffer_t* buffer = nullptr;
   int pixelSize = 0;
   std::unordered_map<std::string, TextLayout> layouts;
+  struct Fallback {
+    FT_Face face = nullptr;
+    int pixelSize = 0;
+  };
+  std::vector<Fallback> fallbacks;
 
   ~Impl() {
     if (buffer) hb_buffer_destroy(buffer);
     if (font) hb_font_destroy(font);
+    for (Fallback& f : fallbacks) FT_Done_Face(f.face);
     if (face) FT_Done_Face(face);
     if (library) FT_Done_FreeType(library);
   }
@@ -53,6 +60,38 @@ struct TextFace::Impl {
     pixelSize = size;
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
     hb_ft_font_changed(font);
+  }
+
+  /// Face `index` (0 the main one) at `size`; null when there is no such face.
+  FT_Face sized(std::uint8_t index, int size) {
+    if (index == 0) {
+      setSize(size);
+      return face;
+    }
+    if (index > fallbacks.size()) return nullptr;
+    Fallback& f = fallbacks[index - 1];
+    if (f.pixelSize != size) {
+      f.pixelSize = size;
+      FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(size));
+    }
+    return f.face;
+  }
+
+  /// The first fallback that has `c`, with its glyph and its advance in pixels at the current size.
+  bool fallbackGlyph(char32_t c, PlacedGlyph& glyph, float& advance) {
+    for (std::size_t k = 0; k < fallbacks.size(); ++k) {
+      const FT_UInt index = FT_Get_Char_Index(fallbacks[k].face, c);
+      if (index == 0) continue;
+      FT_Face f = sized(static_cast<std::uint8_t>(k + 1), pixelSize);
+      FT_Fixed scaled = 0;
+      if (FT_Get_Advance(f, index, FT_LOAD_DEFAULT, &scaled) != 0) continue;
+      glyph.glyph = index;
+      glyph.face = static_cast<std::uint8_t>(k + 1);
+      glyph.y = 0.0f;
+      advance = static_cast<float>(scaled) / 65536.0f;
+      return true;
+    }
+    return false;
   }
 
   void shapeParagraph(std::string_view paragraph, float maxWidth, int maxLines, TextLayout& out) {
@@ -78,7 +117,9 @@ struct TextFace::Impl {
       TextLine next;
       std::vector<float> nextStarts;
       for (std::size_t k = keep; k < line.glyphs.size(); ++k) {
-        next.glyphs.push_back({line.glyphs[k].glyph, line.glyphs[k].x - shift, line.glyphs[k].y});
+        PlacedGlyph moved = line.glyphs[k];
+        moved.x -= shift;
+        next.glyphs.push_back(moved);
         nextStarts.push_back(starts[k] - shift);
       }
       line.glyphs.resize(keep);
@@ -91,7 +132,11 @@ struct TextFace::Impl {
     };
     for (unsigned i = 0; i < count && !full(); ++i) {
       const char32_t c = codePointAt(paragraph, info[i].cluster);
-      const float advance = static_cast<float>(pos[i].x_advance) / 64.0f;
+      float advance = static_cast<float>(pos[i].x_advance) / 64.0f;
+      PlacedGlyph placed{info[i].codepoint, 0.0f, static_cast<float>(pos[i].y_offset) / 64.0f, 0};
+      float xOffset = static_cast<float>(pos[i].x_offset) / 64.0f;
+      // A character the main font lacks is drawn by the first fallback that has it.
+      if (placed.glyph == 0 && fallbackGlyph(c, placed, advance)) xOffset = 0.0f;
       if (isSpace(c)) {
         // A space ends a word: the line may break after it, and a wrapped line never starts with one.
         if (line.glyphs.empty() && pen == 0.0f && !out.lines.empty()) continue;
@@ -112,8 +157,8 @@ struct TextFace::Impl {
         if (full()) return;
       }
       starts.push_back(pen);
-      line.glyphs.push_back({info[i].codepoint, pen + static_cast<float>(pos[i].x_offset) / 64.0f,
-                             static_cast<float>(pos[i].y_offset) / 64.0f});
+      placed.x = pen + xOffset;
+      line.glyphs.push_back(placed);
       pen += advance;
       afterIdeograph = breaksAround(c);
     }
@@ -187,9 +232,29 @@ const TextLayout& TextFace::layout(const std::string& text, int pixelSize, float
   return impl_->layouts.emplace(std::move(key), std::move(out)).first->second;
 }
 
-bool TextFace::render(std::uint32_t glyph, int pixelSize, GlyphBitmap& out) {
-  impl_->setSize(std::clamp(pixelSize, 1, kMaxPixelSize));
-  FT_Face face = impl_->face;
+bool TextFace::addFallback(const std::string& path) {
+  // Glyph faces are numbered in one byte, the main font being 0.
+  if (impl_->fallbacks.size() >= 255) return false;
+  FT_Face face = nullptr;
+  if (FT_New_Face(impl_->library, path.c_str(), 0, &face) != 0 || !face) return false;
+  impl_->fallbacks.push_back({face, 0});
+  impl_->layouts.clear();
+  return true;
+}
+
+std::size_t TextFace::fallbackCount() const { return impl_->fallbacks.size(); }
+
+std::pair<std::uint8_t, std::uint32_t> TextFace::faceFor(char32_t codePoint) const {
+  if (const FT_UInt own = FT_Get_Char_Index(impl_->face, codePoint)) return {0, own};
+  for (std::size_t k = 0; k < impl_->fallbacks.size(); ++k)
+    if (const FT_UInt index = FT_Get_Char_Index(impl_->fallbacks[k].face, codePoint))
+      return {static_cast<std::uint8_t>(k + 1), index};
+  return {0, 0};
+}
+
+bool TextFace::render(std::uint32_t glyph, int pixelSize, GlyphBitmap& out, std::uint8_t faceIndex) {
+  FT_Face face = impl_->sized(faceIndex, std::clamp(pixelSize, 1, kMaxPixelSize));
+  if (!face) return false;
   if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) return false;
   if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
   const FT_Bitmap& bitmap = face->glyph->bitmap;

@@ -5,15 +5,18 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace rs::render {
 
-/// A glyph placed on its line: its index in the face and its pen position in pixels from the line's start.
+/// A glyph placed on its line: its index in its face (0 the main font, 1.. its fallbacks in order) and its pen
+/// position in pixels from the line's start.
 struct PlacedGlyph {
   std::uint32_t glyph = 0;
   float x = 0.0f;
   float y = 0.0f;
+  std::uint8_t face = 0;
 };
 
 struct TextLine {
@@ -45,6 +48,11 @@ class TextFace {
   /// Opens the face of family `family` in the font file at `path` (the first face when none has that family).
   /// Null when the file is missing or no font; `error` says why.
   static std::unique_ptr<TextFace> open(const std::string& path, const std::string& family, std::string* error);
+  /// Adds the font file at `path` to the fallbacks asked, in the order added, for characters the main font lacks;
+  /// false (and nothing added) when it is missing or no font.
+  bool addFallback(const std::string& path);
+  /// How many fallbacks were added.
+  std::size_t fallbackCount() const;
   ~TextFace();
   TextFace(const TextFace&) = delete;
   TextFace& operator=(const TextFace&) = delete;
@@ -53,10 +61,13 @@ class TextFace {
   /// `maxWidth` pixels, breaking at spaces and around CJK characters, and keeps the lines that fit in `maxHeight`
   /// pixels (at least one). The result stays valid until the next call.
   const TextLayout& layout(const std::string& text, int pixelSize, float maxWidth, float maxHeight);
-  /// Renders glyph `glyph` at `pixelSize`; false when the face cannot.
-  bool render(std::uint32_t glyph, int pixelSize, GlyphBitmap& out);
-  /// The face's glyph for a code point; 0 (the missing-glyph box) when it has none.
+  /// Renders glyph `glyph` of face `face` (0 the main font, 1.. the fallbacks) at `pixelSize`; false when it
+  /// cannot.
+  bool render(std::uint32_t glyph, int pixelSize, GlyphBitmap& out, std::uint8_t face = 0);
+  /// The main font's glyph for a code point; 0 (the missing-glyph box) when it has none.
   std::uint32_t glyphFor(char32_t codePoint) const;
+  /// The face (0 main, 1.. fallbacks) that draws a code point, and its glyph there; {0, 0} when none has it.
+  std::pair<std::uint8_t, std::uint32_t> faceFor(char32_t codePoint) const;
 
  private:
   struct Impl;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,6 +15,7 @@
 #include "kits/scenekit/SpriteRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/media/Texture.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/LineRenderer.h"
@@ -98,6 +100,9 @@ class Reader {
   glm::vec3 high() const { return high_; }
 
  private:
+  // Set while reading what lies below a rider drawn as a figure: its stand-in meshes are not drawn.
+  bool underFigure_ = false;
+
   /// Reads `object` and everything below it; true when any of it shows a mesh of the scene's own. An object that
   /// shows meshes, or holds objects that do, is drawn by them: no figure stands in for it.
   bool visit(const SceneObject& object, const glm::mat4& parentWorld) {
@@ -113,10 +118,47 @@ class Reader {
     if (const auto* text = object.getComponent<Text>(); text && text->enabled && !underCanvas(object)) addLabel(object, *text);
     if (const auto* sprite = object.getComponent<SpriteRenderer>()) addSprite(*sprite, world);
     if (const auto* light = object.getComponent<Light>()) addLight(*light, world);
-    bool meshes = addMeshes(object, world);
+    // A rider on a bike whose only mesh is its coat's stand-in body is drawn as a rider on a bike in that coat.
+    std::optional<glm::vec4> riderCoat;
+    if (!underFigure_ && figureKindOf(object) == FigureKind::Bike) riderCoat = coatOfMeshesBelow(object);
+    if (riderCoat) underFigure_ = true;
+    bool meshes = !underFigure_ && addMeshes(object, world);
     for (const auto& child : object.children()) meshes = visit(*child, world) || meshes;
-    if (!meshes) addFigure(object, world);
+    if (riderCoat) {
+      underFigure_ = false;
+      rs::render::addFigure(FigureKind::Bike, world, *riderCoat, glm::vec3(1.0f), glm::vec3(0.0f), picture_.meshes);
+      include(glm::vec3(world[3]));
+      return true;
+    }
+    if (!meshes && !underFigure_) addFigure(object, world);
     return meshes;
+  }
+
+  /// The coat of the first mesh below `object` with a material: its colour times its picture's mean colour.
+  static std::optional<glm::vec4> coatOfMeshesBelow(const SceneObject& object) {
+    for (const auto& child : object.children()) {
+      if (child->isDestroyed() || !child->activeSelf()) continue;
+      const auto* renderer = child->getComponent<MeshRenderer>();
+      if (renderer && child->getComponent<MeshFilter>() && renderer->material()) {
+        const Material& m = *renderer->material();
+        return m.color * (m.mainTexture ? meanColour(*m.mainTexture) : glm::vec4(1.0f));
+      }
+      if (auto found = coatOfMeshesBelow(*child)) return found;
+    }
+    return std::nullopt;
+  }
+
+  static glm::vec4 meanColour(const Texture& picture) {
+    const std::size_t pixels = picture.rgba.size() / 4;
+    if (pixels == 0 || picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4)
+      return glm::vec4(1.0f);
+    // Every 64th pixel at most a few thousand: a coat is one colour, or near it.
+    const std::size_t step = std::max<std::size_t>(1, pixels / 4096);
+    glm::dvec4 sum(0.0);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < pixels; i += step, ++n)
+      sum += glm::dvec4(picture.rgba[i * 4], picture.rgba[i * 4 + 1], picture.rgba[i * 4 + 2], picture.rgba[i * 4 + 3]);
+    return glm::vec4(sum / (255.0 * static_cast<double>(n)));
   }
 
   void addFigure(const SceneObject& object, const glm::mat4& world) {

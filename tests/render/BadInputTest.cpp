@@ -59,7 +59,7 @@ std::shared_ptr<Texture> filled(int width, int height, glm::ivec4 colour) {
 
 TEST_F(BadInputTest, PicturesEmptyHugeOrBrokenAreDrawnOrLeftOutWithoutHarm) {
   SceneObject& hud = canvas();
-  RawImage& avatar = widget<RawImage>("avatar", hud, {400, 200}, {600, 600});
+  RawImage& avatar = widget<RawImage>("picture", hud, {400, 200}, {600, 600});
   const PixelBox box = pixelsOf(avatar);
   const int cx = (box.x0 + box.x1) / 2;
   const int cy = (box.y0 + box.y1) / 2;
@@ -87,6 +87,27 @@ TEST_F(BadInputTest, PicturesEmptyHugeOrBrokenAreDrawnOrLeftOutWithoutHarm) {
   EXPECT_EQ(pixelAt(capture(), cx, cy), noWorldColour());
   EXPECT_TRUE(said(view.takeProblems(), "exceeds the GL limit"));
   runsOn();
+}
+
+TEST_F(BadInputTest, AnAvatarWhosePictureNeverCameShowsThePlaceholder) {
+  SceneObject& hud = canvas();
+  RawImage& avatar = widget<RawImage>("endPanelPlayerAvatar", hud, {400, 200}, {600, 600});
+  const PixelBox box = pixelsOf(avatar);
+  const Texture none = capture();
+  // Not a white square: a grey picture with a light figure on it.
+  int grey = 0, light = 0;
+  for (int y = box.y0 + 2; y < box.y1 - 2; ++y)
+    for (int x = box.x0 + 2; x < box.x1 - 2; ++x) {
+      const glm::ivec4 p = pixelAt(none, x, y);
+      grey += p.r > 90 && p.r < 130 && p.b > 115 && p.b < 160;
+      light += p.r > 190 && p.r < 235;
+    }
+  const int area = (box.x1 - box.x0 - 4) * (box.y1 - box.y0 - 4);
+  EXPECT_GT(grey, area / 2);
+  EXPECT_GT(light, area / 50) << "no figure on the placeholder";
+  // Once its picture comes, the picture shows.
+  avatar.texture = filled(64, 64, {200, 30, 40, 255});
+  EXPECT_EQ(pixelAt(capture(), (box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2), glm::ivec4(200, 30, 40, 255));
 }
 
 TEST_F(BadInputTest, WidgetsFarOutsideTheCanvasAreClippedAndWidgetsWithoutAPlaceAreLeftOut) {

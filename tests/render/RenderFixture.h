@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,6 +36,21 @@ inline glm::ivec4 pixelAt(const Texture& t, int x, int y) {
 inline int difference(const Texture& a, const Texture& b, int x, int y) {
   const glm::ivec4 d = glm::abs(pixelAt(a, x, y) - pixelAt(b, x, y));
   return std::max({d.r, d.g, d.b, d.a});
+}
+
+/// The bounding box of the pixels that are plainly pure red (or plainly pure green), antialiased edges included:
+/// a text drawn in one of them is found in the picture by its colour.
+inline PixelBox inkOfColour(const Texture& picture, bool red) {
+  PixelBox box{1 << 30, 1 << 30, -1, -1};
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const glm::ivec4 p = pixelAt(picture, x, y);
+      const int mine = red ? p.r : p.g;
+      const int other = red ? p.g : p.r;
+      if (mine < 110 || other * 6 > mine || p.b * 6 > mine) continue;
+      box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
+    }
+  return box;
 }
 
 /// What changed between two pictures of one size: how many pixels differ by more than `threshold`, and where.

@@ -176,6 +176,33 @@ TEST_F(SnapshotTest, ChineseGlyphsAreDrawnAsThemselvesNotAsMissingGlyphBoxes) {
     EXPECT_GT(unlike(glyphs[i], glyphs[i - 1]), 0.3) << "glyphs " << i - 1 << " and " << i << " look alike";
 }
 
+TEST_F(SnapshotTest, SymbolsTheMainFontLacksAreDrawnByTheFallbackFonts) {
+  std::string error;
+  const RenderSettings settings = RenderSettings::defaults();
+  auto face = TextFace::open(settings.fontPath, settings.fontFamily, &error);
+  ASSERT_TRUE(face) << error;
+  for (const std::string& path : settings.fallbackPaths) face->addFallback(path);
+  ASSERT_GT(face->fallbackCount(), 0u) << "no symbol font: scripts/setup.sh installs fonts-noto-core and fonts-symbola";
+  // The main font has no ↻; every symbol the scenes' pictures show has a face that draws it.
+  EXPECT_EQ(face->glyphFor(0x21BB), 0u);
+  const char32_t symbols[] = {0x21BB, 0x2190, 0xD7, 0x266A, 0x25CE, 0x25CF, 0x2665, 0x2212, 0x25C0, 0x25B6, 0x25B2,
+                              0x2605, 0x25C6, 0x62F3};
+  for (char32_t c : symbols)
+    EXPECT_NE(face->faceFor(c).second, 0u) << "nothing draws U+" << std::hex << static_cast<unsigned>(c);
+
+  // Drawn, the "play again" symbol is no missing-glyph box.
+  SceneObject& hud = canvas();
+  Text& text = widget<Text>("glyph", hud, {760, 340}, {400, 400});
+  text.fontSize = 300;
+  const Texture empty = capture();
+  text.text = "\xF4\x8F\xBF\xBD";
+  const std::vector<bool> box = inkOf(capture(), empty);
+  text.text = "↻";
+  const std::vector<bool> again = inkOf(capture(), empty);
+  EXPECT_GT(std::count(again.begin(), again.end(), true), 300);
+  EXPECT_GT(unlike(again, box), 0.5) << "↻ is drawn as the missing-glyph box";
+}
+
 std::optional<Texture> readPng(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;

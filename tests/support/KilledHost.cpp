@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 namespace rs::test {
@@ -35,6 +36,14 @@ void addSampleLists(sqlite3* db, sqlite3_int64 id, Json& record) {
   sqlite3_finalize(select);
 }
 
+// Whether the store file is in write-ahead-log mode: its header's read and write versions are 2 from then on, while
+// the host has it open and after.
+bool keepsWriteAheadLog(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  char header[20] = {};
+  return in.read(header, sizeof header) && header[18] == 2 && header[19] == 2;
+}
+
 }  // namespace
 
 Json checkpointIn(const std::filesystem::path& dataDir) {
@@ -43,7 +52,7 @@ Json checkpointIn(const std::filesystem::path& dataDir) {
   const std::string file = (dataDir / "ridescene.db").string();
   // Not before the host has turned the file to its write-ahead log: a reader of a new file in the journal's mode
   // could lock the host out of turning it, and the host would then ride on a store in memory.
-  if (!std::filesystem::exists(file + "-wal")) return content;
+  if (!keepsWriteAheadLog(file)) return content;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* select = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT id, content FROM workout_checkpoint WHERE set_aside = 0", -1, &select,

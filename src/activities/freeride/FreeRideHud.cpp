@@ -19,6 +19,8 @@ using L = HudLayout;
 
 constexpr float kCaptionSpeed = 240.0f;
 constexpr glm::vec2 kRankEntrySize{400.0f, 46.0f};
+// What the empty chat input says it is for.
+constexpr const char* kChatHint = "说点什么吧…";
 
 // Top right, right to left: exit, mute, view, connection.
 void buildButtons(FreeMotionUICtrl& hud, SceneObject& ui) {
@@ -33,6 +35,7 @@ void buildButtons(FreeMotionUICtrl& hud, SceneObject& ui) {
   // Held down, it turns the user's camera about its rider.
   SceneObject& turn = L::object("turnCamera", ui);
   L::widget<rs::Image>(turn, L::kBottomRight, L::kBottomRight, {-40, 40}, {140, 140}).sprite = "turn";
+  L::text("label", turn, L::kBottomRight, L::kBottomRight, {-40, 40}, {140, 140}, 36, "视角");
   turn.addComponent<OnButtonPressed>();
 }
 
@@ -67,7 +70,12 @@ void buildRankItem(SceneObject& root) {
 
 void buildMinimap(SceneObject& ui, glm::vec2 worldMin, glm::vec2 worldMax) {
   SceneObject& map = L::panel("Minimap", ui, L::kBottomLeft, L::kBottomLeft, {40, 40}, {260, 260}, L::shade());
-  SceneObject& icons = L::stretched("Icons", L::stretched("MapTexture", map));
+  // The map picture, on which the viewer draws the routes, under the icons.
+  SceneObject& texture = L::object("MapTexture", map);
+  auto& picture = texture.addComponent<rs::Image>();
+  picture.place({0, 0}, {1, 1}, L::kCentre, {0, 0}, {-16, -16});
+  picture.sprite = "map";
+  SceneObject& icons = L::stretched("Icons", texture);
   auto& minimap = map.addComponent<rs::Minimap>();
   minimap.icons = rs::ObjectRef(icons);
   minimap.worldMin = worldMin;
@@ -84,9 +92,10 @@ void buildChat(FreeMotionUICtrl& hud, SceneObject& ui, SceneObject& canvas) {
   SceneObject& captions = L::stretched("barrageParent", canvas);
   SceneObject& input = L::object("BarrageInput", ui);
   auto& field = L::widget<rs::InputField>(input, L::kBottom, L::kBottom, {0, 40}, {700, 90});
+  field.placeholder = kChatHint;
   // The chat switch beside its input.
   rs::Button& toggle = L::button("dmBtn", ui, L::kBottom, L::kBottom, {420, 40}, {90, 90}, hud.dmOpenSprite,
-                                 L::call(hud, &FreeMotionUICtrl::tagDmBtn));
+                                 L::call(hud, &FreeMotionUICtrl::tagDmBtn), "弹幕");
   hud.dmBtn = toggle.object().getComponent<rs::Image>();
   auto& chat = input.addComponent<BarrageInputCtrl>();
   chat.item = rs::Template("BarrageItem", buildCaption);

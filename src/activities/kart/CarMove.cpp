@@ -98,6 +98,8 @@ void CarMove::finishRace(GameSceneManager& game) {
   game.gameIsEnd = true;
   if (hud.finished) hud.finished();
   speed = 0.0f;
+  // A pad met just before the line would otherwise carry the kart on past it.
+  StopParticle(CarParticleType::SpeedUp);
   if (rs::SceneObject* character = object().child(1))
     if (auto* animator = character->getComponent<rs::Animator>()) animator->setTrigger("Win");
 }
@@ -134,7 +136,19 @@ void CarMove::followUser() {
   else if (gap > 200.0f) around(-2, 0);
 }
 
+bool CarMove::standsStill() const {
+  const GameSceneManager* game = GameSceneManager::Instance.get();
+  if (!game) return false;
+  // On the grid until the start, whatever lies under it; the user's kart also from its finish on.
+  if (!game->gameIsStart && !game->gameIsEnd) return true;
+  return isPlayer && game->gameIsEnd;
+}
+
 void CarMove::fixedUpdate() {
+  if (standsStill()) {
+    if (isPlayer) speed = 0.0f;
+    return;
+  }
   if (!isPlayer && curProp != CurrentProp::NoProp) {
     LaunchProps(curProp);
     curProp = CurrentProp::NoProp;
@@ -189,7 +203,7 @@ void CarMove::UpdateOffsetChange(float dt) {
 
 void CarMove::onTriggerEnter(rs::SceneObject& other) {
   const GameSceneManager* game = GameSceneManager::Instance.get();
-  if (game && game->gameIsEnd) return;
+  if (game && (game->gameIsEnd || !game->gameIsStart)) return;
   // A box that another kart took in the same step is gone.
   if (!other.activeInHierarchy()) return;
   const std::string& tag = other.tag;

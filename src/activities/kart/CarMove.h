@@ -114,6 +114,8 @@ class CarMove : public rs::Behaviour<CarMove> {
 
  private:
   void finishRace(GameSceneManager& game);
+  /// Whether the fixed step leaves the kart where it is: before the start, and the user's kart after its finish.
+  bool standsStill() const;
   void followUser();
   /// A hit by a weapon: the effect for `seconds`, the sound, the user's notice.
   void takeHit(CarParticleType effect, float seconds, AttackPropType notice);

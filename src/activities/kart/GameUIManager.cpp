@@ -1,11 +1,14 @@
 #include "activities/kart/GameUIManager.h"
 
+#include <optional>
+
 #include "activities/kart/CarMove.h"
 #include "activities/kart/GameSceneManager.h"
 #include "bridge/AppToScene.h"
 #include "bridge/ConfigP.h"
 #include "bridge/TextFormat.h"
 #include "kits/workout/WorkoutClock.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Widgets.h"
 
 namespace {
@@ -24,6 +27,19 @@ struct HitNotice {
   const char* text;
   std::size_t picture;
 };
+
+/// The machine's time as whole seconds: a whole number, or a decimal one cut to its seconds; nothing when it is
+/// outside the range of a workout (logged). A text that is no number throws.
+std::optional<int> machineSeconds(const std::string& text) {
+  if (WorkoutClock::refuses(text)) return std::nullopt;
+  if (isInt(text)) return parseInt(text);
+  const float value = parseFloat(text);
+  if (value < 0.0f || value > static_cast<float>(WorkoutClock::kMaxSeconds)) {
+    rs::Log::warning("machine time refused: " + safeShortForm(text));
+    return std::nullopt;
+  }
+  return static_cast<int>(value);
+}
 
 HitNotice noticeOf(AttackPropType type) {
   switch (type) {
@@ -154,11 +170,12 @@ void GameUIManager::changeTime() {
   addDetailSportData(totalSecond);
 }
 
-// The machine's clock, in plain numbers (75 s shows 1:15); a text that is not an integer ends the call here, one
-// outside the range of a workout is logged and changes nothing.
+// The machine's clock, in plain numbers (75 s shows 1:15, and so does "75.0"); a text that is not a number ends the
+// call here, one outside the range of a workout is logged and changes nothing.
 void GameUIManager::formatTime(const std::string& _second) {
-  if (WorkoutClock::refuses(_second)) return;
-  const int s = parseInt(_second);
+  const std::optional<int> seconds = machineSeconds(_second);
+  if (!seconds) return;
+  const int s = *seconds;
   session.setElapsed(s);
   addDetailSportData(s);
   show(timeText, std::to_string(MinPart) + ":" + std::to_string(SecondPart));

@@ -44,10 +44,13 @@ void buildResult(SceneObject& root) {
   makePopup(root, {1000, 700});
   L::text("resultTitle", root, L::kTop, L::kTop, {0, -40}, {800, 90}, 56, "比赛完成");
   auto& result = root.addComponent<ResultManager>();
+  // The caption ending left of the middle and the value (with its unit) after it, on one baseline.
+  constexpr int kCaption = 40, kValue = 44;
   const auto row = [&](int index, const std::string& name, const std::string& caption) {
     const float y = -180.0f - 100.0f * static_cast<float>(index);
-    L::text(name + "Caption", root, L::kTop, L::kTop, {-220, y}, {300, 80}, 40, caption);
-    return rs::ComponentRef<rs::Text>(&L::text(name, root, L::kTop, L::kTop, {160, y}, {420, 80}, 44));
+    L::text(name + "Caption", root, L::kTop, {1.0f, 1.0f}, {-30, y + L::sameBaseline(kCaption, kValue, 1.0f)},
+            {300, 80}, kCaption, caption);
+    return rs::ComponentRef<rs::Text>(&L::text(name, root, L::kTop, {0.0f, 1.0f}, {0, y}, {440, 80}, kValue));
   };
   result.Distance = row(0, "Distance", "里程");
   result.Calorie = row(1, "Calorie", "卡路里");
@@ -70,15 +73,25 @@ void buildLiveValues(GameUIManager& hud, SceneObject& panel) {
   const auto value = [&](const std::string& name, float x, float width, int size, const std::string& initial) {
     return rs::ComponentRef<rs::Text>(&L::text(name, strip, L::kLeft, L::kLeft, {x, 0}, {width, 100}, size, initial));
   };
-  hud.timeText = value("timeText", 40, 200, 60, "00:00");
-  value("rankCaption", 280, 100, 28, "名次");
-  hud.rankText = value("rankText", 380, 90, 60, "1");
-  hud.cadence = value("cadence", 520, 110, 56, "0");
-  value("cadenceUnit", 630, 70, 28, "rpm");
-  hud.calorie = value("calorie", 730, 110, 56, "0");
-  value("calorieUnit", 840, 80, 28, "Kcal");
+  // Sized for the widest values ("99:59", cadence "999", "9999.9" kcal), units and caption on their value's
+  // baseline.
+  const auto beside = [&](const std::string& name, float x, float width, const std::string& caption, int of) {
+    const float drop = L::sameBaseline(L::kUnitSize, of, 0.5f);
+    L::text(name, strip, L::kLeft, L::kLeft, {x, drop}, {width, 100}, L::kUnitSize, caption);
+  };
+  const auto flushRight = [&](const std::string& name, float x, float width, const std::string& initial) {
+    return rs::ComponentRef<rs::Text>(
+        &L::text(name, strip, L::kLeft, L::kRight, {x + width, 0}, {width, 100}, 56, initial));
+  };
+  hud.timeText = value("timeText", 40, 180, 60, "00:00");
+  beside("rankCaption", 246, 70, "名次", 60);
+  hud.rankText = value("rankText", 322, 80, 60, "1");
+  hud.cadence = flushRight("cadence", 410, 110, "0");
+  beside("cadenceUnit", 528, 68, "rpm", 56);
+  hud.calorie = flushRight("calorie", 610, 184, "0");
+  beside("calorieUnit", 802, 70, "Kcal", 56);
   SceneObject& heart = L::object("heartRate", strip);
-  L::widget<rs::Panel>(heart, L::kLeft, L::kLeft, {960, 0}, {180, 100}).color = {0, 0, 0, 0};
+  L::widget<rs::Panel>(heart, L::kLeft, L::kLeft, {900, 0}, {180, 100}).color = {0, 0, 0, 0};
   L::widget<rs::Image>(L::object("heartIcon", heart), L::kLeft, L::kLeft, {0, 0}, {50, 50}).sprite = "heart";
   hud.heartRate = heart;
   hud.heartRateValue = &L::text("heartRateValue", heart, L::kLeft, L::kLeft, {60, 0}, {120, 100}, 56, "0");

@@ -59,11 +59,11 @@ float builtSizeOf(int number) {
   return 1.0f;
 }
 
-void buildCharacter(rs::SceneObject& root, int number) {
+void buildCharacter(rs::SceneObject& root, int number, bool atShownSize) {
   const CharacterLook& look = kCharacterLooks[number];
   root.addComponent<rs::Animator>().controller = "Racer";
   rs::SceneObject& body = rs::SceneObject::create("Body", &root);
-  const float size = builtSizeOf(number);
+  const float size = atShownSize ? 1.0f : builtSizeOf(number);
   addBox(body, "Racer" + std::to_string(number), glm::vec3(0.6f, look.height, 0.5f) * size, look.colour,
          {0.0f, look.height * size * 0.5f, 0.0f});
   // Built facing backwards, as its race seat turns it round.
@@ -130,7 +130,14 @@ namespace KartModels {
 std::vector<rs::Template> characters() {
   std::vector<rs::Template> list;
   for (int i = 0; i < kCharacters; ++i)
-    list.emplace_back("Racer " + std::to_string(i), [i](rs::SceneObject& root) { buildCharacter(root, i); });
+    list.emplace_back("Racer " + std::to_string(i), [i](rs::SceneObject& root) { buildCharacter(root, i, false); });
+  return list;
+}
+
+std::vector<rs::Template> stageCharacters() {
+  std::vector<rs::Template> list;
+  for (int i = 0; i < kCharacters; ++i)
+    list.emplace_back("Racer " + std::to_string(i), [i](rs::SceneObject& root) { buildCharacter(root, i, true); });
   return list;
 }
 

@@ -26,6 +26,9 @@ constexpr glm::vec3 kKartSize{4.0f, 3.0f, 6.0f};
 /// hundred and fiftieth of its shown size and facing backwards, character 5 a little large, as their scales
 /// in the race make up for.
 std::vector<rs::Template> characters();
+/// The same characters for the lobby's stage, which shows them unscaled: each built at the size the race shows it
+/// (character 0, built a hundredth of that for its race seat, would be a speck on the stage).
+std::vector<rs::Template> stageCharacters();
 /// [0] the flying bomb ("FlyBombAction"), [1] the green shell ("greenTurAction"), [2] the glove ("GloveAction").
 std::array<rs::Template, 3> weapons();
 /// [0] speed-up, [1] stunned, [2] slowed.

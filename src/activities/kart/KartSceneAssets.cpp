@@ -1,5 +1,6 @@
 #include "activities/kart/KartSceneAssets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "activities/kart/AudioManager.h"
+#include "activities/kart/CharacterMarker.h"
 #include "activities/kart/GameSceneManager.h"
 #include "activities/kart/GameUIManager.h"
 #include "activities/kart/InitCamera.h"
@@ -21,6 +23,7 @@
 #include "bridge/SceneData.h"
 #include "kits/overlay/MusicManager.h"
 #include "kits/scenekit/CameraFollow.h"
+#include "kits/scenekit/CountdownText.h"
 #include "kits/scenekit/Light.h"
 #include "kits/scenekit/MeshFilter.h"
 #include "kits/scenekit/MeshRenderer.h"
@@ -120,25 +123,34 @@ void addCameras(SceneObject& userKart) {
 }
 
 SceneObject& addCountdown(GameUIManager& hud) {
-  rs::Text& text = L::text("cutDownTextObj", hud.object(), L::kCentre, L::kCentre, {0, 0}, {900, 300}, 160,
-                           "3 · 2 · 1 · GO!");
+  rs::Text& text = L::text("cutDownTextObj", hud.object(), L::kCentre, L::kCentre, {0, 150}, {900, 300}, 160, "3");
+  // One a second over the display's four seconds.
+  text.object().addComponent<CountdownText>().steps = {"3", "2", "1", "GO!"};
   text.object().setActive(false);
   return text.object();
 }
 
 void buildLobbyButtons(LobbyControll& lobby, SceneObject& canvas) {
   rs::ComponentRef<LobbyControll> ref(&lobby);
-  SceneObject& players = L::panel("playerBtnFatherObj", canvas, L::kBottom, L::kBottom, {0, 200}, {1800, 150},
+  // Bottom up, clear of one another: the start button (and the song list's tab beside it), the row of characters,
+  // the column of tracks above the row's right end.
+  SceneObject& players = L::panel("playerBtnFatherObj", canvas, L::kBottom, L::kBottom, {0, 240}, {1800, 150},
                                   L::shade());
-  for (int i = 0; i < KartModels::kCharacters; ++i)
-    L::button("player" + std::to_string(i), players, L::kLeft, L::kLeft, {20.0f + 160.0f * i, 0}, {140, 130},
-              "character" + std::to_string(i), [ref, i] {
-                if (LobbyControll* l = ref.get()) l->InstantiateLobPly(i);
-              });
+  auto& marker = players.addComponent<CharacterMarker>();
+  for (int i = 0; i < KartModels::kCharacters; ++i) {
+    rs::Button& button = L::button("player" + std::to_string(i), players, L::kLeft, L::kLeft,
+                                   {20.0f + 160.0f * i, 0}, {140, 130}, "character" + std::to_string(i), [ref, i] {
+                                     if (LobbyControll* l = ref.get()) l->InstantiateLobPly(i);
+                                   });
+    marker.buttons.emplace_back(button.object());
+  }
 
-  SceneObject& tracks = L::panel("btnFatherObj", canvas, L::kRight, L::kRight, {-40, 80}, {420, 640}, L::shade());
-  lobby.btnFatherObj = tracks;
   const int trackCount = SceneData::Instance().GetDataRow();
+  const float height = std::min(640.0f, 40.0f + 150.0f * static_cast<float>(trackCount));
+  constexpr float kAboveCharacters = 420.0f;
+  SceneObject& tracks = L::panel("btnFatherObj", canvas, L::kBottomRight, L::kBottomRight, {-40, kAboveCharacters},
+                                 {420, height}, L::shade());
+  lobby.btnFatherObj = tracks;
   for (int i = 0; i < trackCount; ++i) {
     lobby.selectSceneSprites.push_back("sceneSelected" + std::to_string(i));
     lobby.unSelectSceneSprites.push_back("scene" + std::to_string(i));
@@ -147,8 +159,8 @@ void buildLobbyButtons(LobbyControll& lobby, SceneObject& canvas) {
                 if (LobbyControll* l = ref.get()) l->sceneBtnClick(i);
               });
   }
-  L::button("goToGameScene", canvas, L::kBottomLeft + glm::vec2(1.0f, 0.0f), L::kBottomLeft + glm::vec2(1.0f, 0.0f),
-            {-60, 40}, {320, 120}, "button", L::call(lobby, &LobbyControll::goToGameScene), "开始");
+  L::button("goToGameScene", canvas, L::kBottomRight, L::kBottomRight, {-60, 90}, {320, 120}, "button",
+            L::call(lobby, &LobbyControll::goToGameScene), "开始");
   L::button("goBackToApp", canvas, L::kTopLeft, L::kTopLeft, {40, -40}, {120, 120}, "back",
             L::call(lobby, &LobbyControll::goBackToApp));
 }
@@ -162,11 +174,12 @@ void buildPropLobbyScene() {
   SceneObject& camera = SceneObject::create("lobbyCamera");
   camera.tag = "MainCamera";
   camera.localPosition = {0.0f, 2.5f, -7.0f};
-  camera.localRotation = lookingAlong(glm::vec3(0.0f, 1.2f, 0.0f) - camera.localPosition);
+  // Looking at the stage from a little above, so the character stands clear of the button row below it.
+  camera.localRotation = lookingAlong(glm::vec3(0.0f, 0.2f, 0.0f) - camera.localPosition);
 
   SceneObject& holder = SceneObject::create("LobbyControll");
   auto& lobby = holder.addComponent<LobbyControll>();
-  lobby.PlayerList = KartModels::characters();
+  lobby.PlayerList = KartModels::stageCharacters();
   lobby.BornPoint = stage;
   SceneObject& canvas = SceneObject::create("Canvas");
   canvas.addComponent<rs::Canvas>().renderMode = rs::CanvasRenderMode::ScreenSpace;

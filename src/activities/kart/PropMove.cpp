@@ -16,10 +16,8 @@ void PropMove::fixedUpdate() {
   if (!game || !game->track.drivable()) return;
   const float dt = static_cast<float>(rs::Time::fixedDeltaTime());
   moveLen += speed * dt;
-  if (moveLen - startPosLen >= game->pathLen) {
-    object().destroy();
-    return;
-  }
+  // Round and round until a kart meets it; kept within one lap so the distance keeps its precision.
+  if (moveLen > 2.0f * game->pathLen) moveLen -= game->pathLen;
   game->followTrack(object(), moveLen, xOffset, prePos, carMoveDir, dt);
 }
 

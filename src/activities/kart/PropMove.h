@@ -25,8 +25,8 @@ class PropMove : public rs::Behaviour<PropMove> {
 
   /// Starts at `startPosLen`.
   void start() override;
-  /// One advance along the track; once it has flown a whole lap from its start without meeting a kart, it is
-  /// removed instead, so a weapon that missed does not circle the track for the rest of the scene.
+  /// One advance along the track. A weapon that missed circles the track until a kart meets it, or goes with the
+  /// scene.
   void fixedUpdate() override;
 
   /// Puts it at its start on the track now, facing along it, so that its first step does not sweep it there from

@@ -4,6 +4,7 @@
 
 #include "activities/race/LobbyBroadMessage.h"
 #include "activities/race/LobbyCtrl.h"
+#include "activities/race/RoomCardRow.h"
 #include "activities/race/lobbyRoomItem.h"
 #include "activities/race/pkControlCamera.h"
 #include "activities/race/sheetItem.h"
@@ -71,6 +72,7 @@ void addRoomPanel(SceneObject& canvas, pkControlCamera::SceneParts& parts) {
   SceneObject& panel = L::panel("lobbyRoomPanel", canvas, L::kRight, L::kRight, {-40, 0}, {1200, 620}, L::dialog());
   L::text("roomTitle", panel, L::kTop, L::kTop, {0, -20}, {800, 80}, 44, "房间");
   SceneObject& cards = L::panel("sheetCotent", panel, L::kCentre, L::kCentre, {0, 0}, {1160, 380}, {0, 0, 0, 0});
+  cards.addComponent<RoomCardRow>();
   panel.setActive(false);
   parts.lobbyRoomPanel = panel;
   parts.RoomPlayerPanel = cards;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "activities/race/pkUI.h"
+#include "kits/scenekit/CountdownText.h"
 #include "kits/workout/HudLayout.h"
 #include "platform/ui/Minimap.h"
 #include "platform/ui/Widgets.h"
@@ -70,7 +71,9 @@ PkHudParts buildPkHud(glm::vec2 mapMin, glm::vec2 mapMax) {
   parts.PlayerRankBox = L::panel("PlayerRankBox", ui, L::kTopLeft, L::kTopLeft, {40, -160}, {380, 640}, {0, 0, 0, 0});
   buildButtons(hud, ui);
   buildMinimap(ui, mapMin, mapMax);
-  rs::Text& countdown = L::text("cutDown", ui, L::kCentre, L::kCentre, {0, 0}, {600, 300}, 160, "3");
+  // Above the riders on the start line, counting down one a second.
+  rs::Text& countdown = L::text("cutDown", ui, L::kCentre, L::kCentre, {0, 260}, {600, 300}, 160, "3");
+  countdown.object().addComponent<CountdownText>().steps = {"3", "2", "1"};
   countdown.object().setActive(false);
   parts.cutDown = countdown.object();
 

@@ -12,8 +12,11 @@
 
 namespace {
 
-// Song list: a strip at the bottom edge. Its centre rests at −220 (out of sight but for the arrow tab above
-// it) and slides to +220, where the whole 440-unit strip shows.
+// Song list: a strip at the bottom edge, right of the middle, where no scene keeps its own controls (the rider's
+// front wheel and the chat bar are in the middle, the kart's fire button in the corner). Its centre rests at −220
+// (out of sight but for the arrow tab above it) and slides to +220, where the whole 440-unit strip shows.
+constexpr float kSongListX = 560.0f;
+constexpr glm::vec2 kSongListSize{700.0f, 440.0f};
 constexpr glm::vec2 kBottom{0.5f, 0.0f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kTop{0.5f, 1.0f};
@@ -36,8 +39,8 @@ rs::Button& addButton(rs::SceneObject& parent, const std::string& name, glm::vec
 
 void buildSongList(rs::SceneObject& root) {
   rs::SceneObject& panel = rs::SceneObject::create("Panel", &root);
-  addWidget<rs::Panel>(panel, kBottom, kCentre, {0.0f, -220.0f}, {900.0f, 440.0f}).color = rs::rgba255(0, 0, 0, 160);
-  auto& player = addWidget<rs::MusicPlayer>(panel, kBottom, kCentre, {0.0f, -220.0f}, {900.0f, 440.0f});
+  addWidget<rs::Panel>(panel, kBottom, kCentre, {kSongListX, -220.0f}, kSongListSize).color = rs::rgba255(0, 0, 0, 160);
+  auto& player = addWidget<rs::MusicPlayer>(panel, kBottom, kCentre, {kSongListX, -220.0f}, kSongListSize);
   player.loadSongList("Music/songs", rs::TextAsset::load);
 
   rs::SceneObject& arrow = rs::SceneObject::create("Arrow", &panel);
@@ -49,15 +52,15 @@ void buildSongList(rs::SceneObject& root) {
   arrow.localRotation = glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 0, 1));
 
   rs::SceneObject& title = rs::SceneObject::create("songTitle", &panel);
-  auto& titleText = addWidget<rs::Text>(title, kTop, kTop, {0.0f, -40.0f}, {820.0f, 80.0f});
+  auto& titleText = addWidget<rs::Text>(title, kTop, kTop, {0.0f, -40.0f}, {640.0f, 80.0f});
   titleText.fontSize = 40;
   player.titleLabel = &titleText;
 
   rs::ComponentRef<rs::MusicPlayer> playerRef(&player);
-  addButton(panel, "preSong", kCentre, kCentre, {-220.0f, -40.0f}, {120.0f, 120.0f}).onClick.push_back([playerRef] {
+  addButton(panel, "preSong", kCentre, kCentre, {-200.0f, -40.0f}, {120.0f, 120.0f}).onClick.push_back([playerRef] {
     if (auto* p = playerRef.get()) p->previousSong();
   });
-  addButton(panel, "nextSong", kCentre, kCentre, {220.0f, -40.0f}, {120.0f, 120.0f}).onClick.push_back([playerRef] {
+  addButton(panel, "nextSong", kCentre, kCentre, {200.0f, -40.0f}, {120.0f, 120.0f}).onClick.push_back([playerRef] {
     if (auto* p = playerRef.get()) p->nextSong();
   });
 }

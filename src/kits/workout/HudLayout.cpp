@@ -1,6 +1,7 @@
 #include "kits/workout/HudLayout.h"
 
 #include "bridge/ConfigP.h"
+#include "bridge/SceneCatalogue.h"
 #include "platform/ui/Widgets.h"
 
 namespace {
@@ -52,29 +53,50 @@ rs::Button& HudLayout::button(const std::string& name, SceneObject& parent, glm:
   return b;
 }
 
+float HudLayout::sameBaseline(int size, int reference, float pivotY) {
+  // One line of a text of size s sits with its baseline s × ((1 − pivot) × line height − ascender) from its pivot.
+  const float perSize = (1.0f - pivotY) * kLineHeight - kAscender;
+  return static_cast<float>(reference - size) * perSize;
+}
+
 LiveValues HudLayout::liveValues(SceneObject& parent, const LiveValueNames& names) {
   SceneObject& strip = object("liveValues", parent);
   strip.addComponent<rs::Panel>().place({0, 1}, {1, 1}, kTop, {0, 0}, {0, 150}).color = shade();
-  const auto value = [&](const std::string& name, float x, float width, int size, const std::string& initial) {
-    return rs::ComponentRef<rs::Text>(&text(name, strip, kLeft, kLeft, {x, 0}, {width, 100}, size, initial));
+  // Sized for the widest values ("23:59", "9999.9" km/h, km and kcal, cadence and heart rate "999") with room to
+  // spare at every picture size; each value ends at its box's right edge, its unit follows a little after on its
+  // baseline, and all stays clear of the buttons at the right from 1420 on.
+  const auto text_ = [&](const std::string& name, float x, float width, int size, const std::string& initial,
+                         bool flushRight, int baselineOf) {
+    const float drop = sameBaseline(size, baselineOf, 0.5f);
+    const glm::vec2 pivot = flushRight ? kRight : kLeft;
+    return rs::ComponentRef<rs::Text>(
+        &text(name, strip, kLeft, pivot, {flushRight ? x + width : x, drop}, {width, 100}, size, initial));
+  };
+  const auto value = [&](const std::string& name, float x, float width, const std::string& initial) {
+    return text_(name, x, width, kValueSize, initial, true, kValueSize);
+  };
+  const auto unit = [&](const std::string& name, float x, float width, const std::string& initial) {
+    return text_(name, x, width, kUnitSize, initial, false, kValueSize);
   };
   LiveValues v;
-  v.time = value(names.time, 40, 170, 60, "00:00");
-  v.seconds = value(names.seconds, 210, 70, 40, "00");
-  v.speed = value(names.speed, 300, 130, 56, "0");
-  v.speedUnit = value("kmhUnit", 430, 100, 28, speedUnitText());
-  v.distance = value("distance", 550, 130, 56, "0");
-  v.distanceUnit = value("kmUnit", 680, 100, 28, distanceUnitText());
-  v.cadence = value(names.cadence, 800, 110, 56, "0");
-  value("cadenceUnit", 910, 70, 28, "rpm");
-  v.calorie = value("calorie", 1000, 110, 56, "0");
-  value("calorieUnit", 1110, 80, 28, "Kcal");
+  v.time = text_(names.time, 40, 150, kClockSize, "00:00", false, kValueSize);
+  v.seconds = text_(names.seconds, 194, 54, 40, "00", false, kValueSize);
+  v.speed = value(names.speed, 250, 172, "0");
+  v.speedUnit = unit("kmhUnit", 430, 84, speedUnitText());
+  v.distance = value("distance", 514, 172, "0");
+  v.distanceUnit = unit("kmUnit", 694, 84, distanceUnitText());
+  v.cadence = value(names.cadence, 778, 104, "0");
+  // Rowing machines count strokes a minute, bikes revolutions.
+  const bool rowing = SceneCatalogue::isRowing(ConfigP::loadSceneName);
+  unit("cadenceUnit", 890, 68, rowing ? "spm" : "rpm");
+  v.calorie = value("calorie", 958, 172, "0");
+  unit("calorieUnit", 1138, 70, "Kcal");
 
   SceneObject& heart = object("heartRate", strip);
-  widget<rs::Panel>(heart, kLeft, kLeft, {1210, 0}, {180, 100}).color = {0, 0, 0, 0};
-  widget<rs::Image>(object("heartIcon", heart), kLeft, kLeft, {0, 0}, {50, 50}).sprite = "heart";
+  widget<rs::Panel>(heart, kLeft, kLeft, {1230, 0}, {170, 100}).color = {0, 0, 0, 0};
+  widget<rs::Image>(object("heartIcon", heart), kLeft, kLeft, {0, 0}, {46, 50}).sprite = "heart";
   v.heartRate = heart;
-  v.heartRateValue = &text("heartRateValue", heart, kLeft, kLeft, {60, 0}, {120, 100}, 56, "0");
+  v.heartRateValue = &text("heartRateValue", heart, kLeft, kLeft, {54, 0}, {114, 100}, kValueSize, "0");
   return v;
 }
 
@@ -96,19 +118,28 @@ RecordPanel HudLayout::recordPanel(SceneObject& canvas, Action back, const Recor
   r.avatar = &widget<rs::RawImage>(object(names.avatar, p), kTop, kTop, {0, -40}, {160, 160});
   r.nickName = &text(names.nickName, p, kTop, kTop, {0, -220}, {600, 60}, 40);
 
-  // One row per total: caption, value and unit.
+  // One row per total: the caption ending left of the middle, the value after it and its unit after that, on one
+  // baseline; the value's room fits "23:59:59" and "9999.9".
+  constexpr int kCaption = 36, kValue = 44, kUnit = 28;
+  const glm::vec2 rightTop{1.0f, 1.0f}, leftTop{0.0f, 1.0f};
+  const auto rowY = [](int index) { return -310.0f - 80.0f * static_cast<float>(index); };
   const auto row = [&](int index, const std::string& name, const std::string& caption) {
-    const float y = -310.0f - 80.0f * index;
-    text(name + "Caption", p, kTop, kTop, {-260, y}, {260, 70}, 36, caption);
-    return rs::ComponentRef<rs::Text>(&text(name, p, kTop, kTop, {40, y}, {260, 70}, 44));
+    const float y = rowY(index);
+    text(name + "Caption", p, kTop, rightTop, {-40, y + sameBaseline(kCaption, kValue, 1.0f)}, {300, 70}, kCaption,
+         caption);
+    return rs::ComponentRef<rs::Text>(&text(name, p, kTop, leftTop, {0, y}, {210, 70}, kValue));
+  };
+  const auto unit = [&](int index, const std::string& name, const std::string& value) {
+    return rs::ComponentRef<rs::Text>(&text(name, p, kTop, leftTop, {222, rowY(index) + sameBaseline(kUnit, kValue, 1.0f)},
+                                            {120, 70}, kUnit, value));
   };
   r.time = row(0, "recordTime", "时长");
   r.speed = row(1, "recordSpeed", "平均速度");
-  r.speedUnit = &text(names.speedUnit, p, kTop, kTop, {260, -390}, {140, 70}, 28, speedUnitText());
+  r.speedUnit = unit(1, names.speedUnit, speedUnitText());
   r.distance = row(2, "recordDistance", "里程");
-  r.distanceUnit = &text(names.distanceUnit, p, kTop, kTop, {260, -470}, {140, 70}, 28, distanceUnitText());
+  r.distanceUnit = unit(2, names.distanceUnit, distanceUnitText());
   r.calorie = row(3, "recordCalorie", "卡路里");
-  text("recordCalorieUnit", p, kTop, kTop, {260, -550}, {140, 70}, 28, "Kcal");
+  unit(3, "recordCalorieUnit", "Kcal");
   button(names.back, p, kBottom, kBottom, {0, 40}, {320, 100}, "button", std::move(back), "返回");
   p.setActive(false);
   return r;

@@ -69,6 +69,18 @@ class HudLayout {
   static constexpr glm::vec2 kBottomLeft{0.0f, 0.0f};
   static constexpr glm::vec2 kBottomRight{1.0f, 0.0f};
 
+  /// Text sizes of the live values strip: the clock, the values, their units.
+  static constexpr int kClockSize = 56;
+  static constexpr int kValueSize = 52;
+  static constexpr int kUnitSize = 28;
+  /// The HUD font's line height and ascender per pixel of size (Noto Sans CJK: 1.448 and 1.16). The viewer places
+  /// one line of text by its line box, so texts of two sizes with one pivot have two baselines unless moved.
+  static constexpr float kLineHeight = 1.448f;
+  static constexpr float kAscender = 1.16f;
+  /// How far to move a one-line text of `size` up (negative: down) to sit on the baseline of one of `reference`
+  /// size placed at the same height with the same vertical pivot `pivotY` (0 bottom, 0.5 middle, 1 top).
+  static float sameBaseline(int size, int reference, float pivotY);
+
   /// Translucent black behind live values, and the dark of dialogs.
   static glm::vec4 shade();
   static glm::vec4 dialog();

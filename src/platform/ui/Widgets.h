@@ -88,6 +88,8 @@ class InputField : public Widget {
   int kindPriority() const override { return 4; }
   void describe(nlohmann::ordered_json& out) const override;
   std::string text;
+  /// Shown, dimmed, while `text` is empty.
+  std::string placeholder;
   bool interactable = true;
   std::vector<std::function<void(const std::string&)>> onValueChanged;
   std::vector<std::function<void(const std::string&)>> onSubmit;

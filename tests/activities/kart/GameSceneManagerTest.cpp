@@ -93,6 +93,29 @@ TEST_F(GameSceneManagerTest, TheKartsStandOnTheirLanesWithTheUserInTheChosenChar
   }
 }
 
+TEST_F(GameSceneManagerTest, NoKartMovesDuringTheCountdownEvenOnAPadUnderTheGridOfAShortTrack) {
+  useTables({"Id,SceneName,PathModelName,PathId", "1,SnowVillage,SnowRoad,7"},
+            {"Id,Note,Type,Content", "7,tiny,Loop,0*0*0^15*0*0^15*0*10^0*0*10"});
+  open(0);
+  // The road's first pad lies at a tenth of the track, under the user's kart on the grid.
+  const auto pads = objectsNamed("Item", objectsNamed("SnowRoad(Clone)").front());
+  ASSERT_FALSE(pads.empty());
+  EXPECT_LT(glm::length(pads.front()->position() - user().object().position()), 6.0f);
+  const glm::vec3 gridAt = user().object().position();
+  runUntil(openedAt + kCountdown - 0.05);
+  ASSERT_FALSE(game().gameIsStart);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(opponent(i).moveLen, opponent(i).startPosLen) << i;
+  runUntil(openedAt + kCountdown + 0.05);
+  ASSERT_TRUE(game().gameIsStart);
+  EXPECT_EQ(user().moveLen, user().startPosLen);
+  EXPECT_EQ(user().object().position(), gridAt);
+  EXPECT_FALSE(user().hasEffect(CarParticleType::SpeedUp));
+  reading(record("0"));
+  runFor(1.0);
+  EXPECT_FALSE(game().gameIsEnd);
+  EXPECT_EQ(user().moveLen, user().startPosLen);
+}
+
 TEST_F(GameSceneManagerTest, TheCountdownShowsFromTheFirstSecondAndStartsTheRaceAtTheFifth) {
   open(0);
   const rs::ObjectRef countdown = game().cutDownTextObj;
@@ -101,6 +124,15 @@ TEST_F(GameSceneManagerTest, TheCountdownShowsFromTheFirstSecondAndStartsTheRace
   EXPECT_FALSE(shown(countdown));
   runUntil(openedAt + 1.05);
   EXPECT_TRUE(shown(countdown));
+  // It counts, one a second.
+  const auto counted = [&] { return countdown->getComponent<rs::Text>()->text; };
+  EXPECT_EQ(counted(), "3");
+  runUntil(openedAt + 2.5);
+  EXPECT_EQ(counted(), "2");
+  runUntil(openedAt + 3.5);
+  EXPECT_EQ(counted(), "1");
+  runUntil(openedAt + 4.5);
+  EXPECT_EQ(counted(), "GO!");
   runUntil(openedAt + 4.9);
   EXPECT_FALSE(game().gameIsStart);
   EXPECT_TRUE(timesOf("gameBegin").empty());

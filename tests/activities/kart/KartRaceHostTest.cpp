@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "bridge/ConfigP.h"
 #include "bridge/TextFormat.h"
@@ -127,6 +129,40 @@ TEST(KartRaceHost, TheSameSeedsRaceTheSameRace) {
   const HostRun second = ride(arguments);
   ASSERT_EQ(first.exitCode, 0) << first.standardError;
   EXPECT_EQ(first.lines, second.lines);
+}
+
+/// The README's example race: its command's arguments after "ride", and the lines it shows that command printing.
+struct ReadmeExample {
+  std::vector<std::string> arguments;
+  std::vector<std::string> lines;
+};
+
+ReadmeExample readmeKartExample() {
+  std::ifstream in(RIDESCENE_SOURCE_ROOT "/README.md");
+  const std::string prompt = "$ ridescene-host ride --scene 2 ";
+  ReadmeExample example;
+  std::string line;
+  while (std::getline(in, line) && !line.starts_with(prompt)) {
+  }
+  std::istringstream words(line.substr(prompt.size() - std::string("--scene 2 ").size()));
+  for (std::string word; words >> word;) example.arguments.push_back(word);
+  while (std::getline(in, line) && line.starts_with("{")) example.lines.push_back(line);
+  return example;
+}
+
+TEST(KartRaceHost, TheReadmesExampleRaceShowsWhatTheCommandPrints) {
+  const ReadmeExample example = readmeKartExample();
+  ASSERT_FALSE(example.arguments.empty());
+  ASSERT_GE(example.lines.size(), 5u);
+  std::vector<std::string> arguments = example.arguments;
+  // Nowhere to upload to: the lines are the same either way.
+  arguments.insert(arguments.end(), {"--api-url", "http://127.0.0.1:9/pedalix/new/api"});
+  const HostRun run = ride(arguments);
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  std::vector<std::string> printed;
+  std::istringstream out(run.standardOutput);
+  for (std::string line; std::getline(out, line);) printed.push_back(line);
+  EXPECT_EQ(printed, example.lines);
 }
 
 TEST(KartRaceHost, CharactersAndTracksTheLobbyDoesNotOfferAreRefused) {

@@ -6,6 +6,7 @@
 
 #include "KartSceneFixture.h"
 #include "activities/kart/LobbyControll.h"
+#include "kits/scenekit/MeshFilter.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Animator.h"
 
@@ -47,6 +48,51 @@ TEST_F(LobbyControllTest, TheLobbyOpensOnTheFirstCharacterAndTheFirstTrack) {
   EXPECT_EQ(trackButton(0).sprite, "sceneSelected0");
   EXPECT_EQ(trackButton(1).sprite, "scene1");
   EXPECT_EQ(lobby().btnFatherObj->childCount(), static_cast<std::size_t>(SceneData::Instance().GetDataRow()));
+}
+
+TEST_F(LobbyControllTest, TheStageShowsEveryCharacterAtItsSizeTheChosenOneMarkedAndNoPanelCoversAButton) {
+  // The first character stands on the stage from the start, as tall as any other.
+  const auto heightOf = [] {
+    const auto* body = lobby().currentPlayer->findChild("Body")->getComponent<MeshFilter>();
+    glm::vec3 low(1e9f), high(-1e9f);
+    for (const glm::vec3& v : body->mesh->vertices) {
+      low = glm::min(low, v);
+      high = glm::max(high, v);
+    }
+    return high.y - low.y;
+  };
+  const float first = heightOf();
+  EXPECT_GT(first, 1.0f);
+  for (int i : {5, 3}) {
+    click("player" + std::to_string(i));
+    module->frame();
+    EXPECT_NEAR(heightOf(), first, first * 0.3f) << i;
+  }
+  // The chosen character's button shows it is chosen; no other does.
+  for (int i = 0; i < 11; ++i)
+    EXPECT_EQ(rs::SceneObject::find("player" + std::to_string(i))->getComponent<rs::Image>()->sprite,
+              (i == 3 ? "characterSelected" : "character") + std::to_string(i));
+
+  // No control lies over another: the track column, the character row, the start button, the song list's tab.
+  const glm::vec2 screen{1920, 1080};
+  std::vector<std::pair<std::string, rs::Rect>> controls;
+  for (const char* name : {"btnFatherObj", "goToGameScene", "Arrow"}) {
+    rs::SceneObject* o = rs::SceneObject::find(name);
+    ASSERT_NE(o, nullptr) << name;
+    controls.emplace_back(name, o->getComponent<rs::Image>() ? o->getComponent<rs::Image>()->canvasRect(screen)
+                                                              : o->getComponent<rs::Widget>()->canvasRect(screen));
+  }
+  for (int i = 0; i < 11; ++i) {
+    const std::string name = "player" + std::to_string(i);
+    controls.emplace_back(name, rs::SceneObject::find(name)->getComponent<rs::Image>()->canvasRect(screen));
+  }
+  for (std::size_t a = 0; a < controls.size(); ++a)
+    for (std::size_t b = a + 1; b < controls.size(); ++b) {
+      const rs::Rect& p = controls[a].second;
+      const rs::Rect& q = controls[b].second;
+      const bool apart = p.x + p.width <= q.x || q.x + q.width <= p.x || p.y + p.height <= q.y || q.y + q.height <= p.y;
+      EXPECT_TRUE(apart) << controls[a].first << " covers " << controls[b].first;
+    }
 }
 
 TEST_F(LobbyControllTest, ACharacterReplacesTheOneShownTurnedToFaceTheCameraAndTheSameOneChangesNothing) {

@@ -2,6 +2,7 @@
 // karts firing and pacing themselves, and the finish.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "KartSceneFixture.h"
@@ -201,9 +202,9 @@ TEST_F(RaceTest, AComputerKartFiresWhatItHoldsAtOnceIntoTheLaneItsOffsetGivesAnd
   EXPECT_EQ(objectsNamed("GreenTur(Clone)").size() + objectsNamed("FlyBomb(Clone)").size(), 2u);
 }
 
-TEST_F(RaceTest, AWeaponFliesOneLapAtMostAndStillHitsAKartItMeetsLateInIt) {
+TEST_F(RaceTest, AMissedWeaponCirclesTheTrackUntilAKartMeetsIt) {
   // The user stands between two lanes and fires a shell ahead into its own lane: the shell meets the user's kart
-  // only near the end of its lap. A bomb flies between the other lanes, where no kart meets it.
+  // only near the end of its first lap. A bomb flies between the other lanes, where no kart meets it, lap after lap.
   teleport(user(), user().moveLen, 13.5f);
   user().curProp = CurrentProp::GreenTur;
   hud().PlayerLaunchProps();
@@ -223,11 +224,20 @@ TEST_F(RaceTest, AWeaponFliesOneLapAtMostAndStillHitsAKartItMeetsLateInIt) {
   runUntil(launchedAt + lap - 0.1);
   EXPECT_FALSE(shell);
   EXPECT_TRUE(user().hasEffect(CarParticleType::SlowDown));
+  runUntil(launchedAt + 3.0 * lap + 0.3);
   ASSERT_TRUE(miss);
-  EXPECT_GT(flight->moveLen - flight->startPosLen, game().pathLen - 15.0f);
-  runUntil(launchedAt + lap + 0.1);
-  EXPECT_FALSE(miss);
   for (std::size_t i = 0; i < 4; ++i) EXPECT_FALSE(opponent(i).hasEffect(CarParticleType::SettleDown)) << i;
+  // Still on the track in its lane.
+  const float along = std::fmod(flight->moveLen, game().pathLen);
+  EXPECT_LT(glm::length(bomb.position() - game().GetPointByLen(along, -13.5f)), 1.0f);
+
+  // A kart that drives into its lane meets it, however many laps it has flown.
+  CarMove& kart = opponent(0);
+  teleport(kart, flight->moveLen + 30.0f, -13.5f);
+  kart.speed = 0.0f;
+  runFor(1.0);
+  EXPECT_FALSE(miss);
+  EXPECT_TRUE(kart.hasEffect(CarParticleType::SettleDown));
 }
 
 TEST_F(RaceTest, ComputerKartsPaceThemselvesOnTheUsersSpeedOverManySeeds) {
@@ -294,6 +304,19 @@ TEST_F(RaceTest, TheUserFinishesAtTheTracksLengthAndTenAfterWhichVolumesAreIgnor
   EXPECT_EQ(user().moveLen, userAt);
   reading(record("30"));
   EXPECT_EQ(user().speed, 0.0f);
+}
+
+TEST_F(RaceTest, AUserBoostedByAPadJustBeforeTheLineStopsAtTheFinish) {
+  reading(record("30"));
+  teleport(user(), game().pathLen + 9.0f);
+  user().PlayParticle(CarParticleType::SpeedUp, true, 2.0f);
+  runFor(0.2);
+  ASSERT_TRUE(game().gameIsEnd);
+  const float finishedAt = user().moveLen;
+  runFor(1.5);
+  EXPECT_EQ(user().moveLen, finishedAt);
+  EXPECT_EQ(user().speed, 0.0f);
+  EXPECT_FALSE(user().hasEffect(CarParticleType::SpeedUp));
 }
 
 }  // namespace

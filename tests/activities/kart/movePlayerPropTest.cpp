@@ -113,9 +113,18 @@ TEST_F(movePlayerPropTest, TheMachinesSecondsStopTheLocalClockForGood) {
   EXPECT_EQ(text(hud().timeText), "1:15");
   reading(record("20", "0.2", "120", "3958"));
   EXPECT_EQ(text(hud().timeText), "65:58");
+  // A time written with decimals counts its whole seconds.
+  reading(record("20", "0.2", "120", "75.0"));
+  EXPECT_EQ(text(hud().timeText), "1:15");
+  EXPECT_EQ(hud().totalSecond, 75);
+  reading(record("20", "0.2", "120", "3958.7"));
+  EXPECT_EQ(text(hud().timeText), "65:58");
   logLines.clear();
-  reading(record("20", "0.2", "120", "12.5"));
+  reading(record("20", "0.2", "120", "12:5"));
   EXPECT_TRUE(logged("Input string was not in a correct format"));
+  EXPECT_EQ(text(hud().timeText), "65:58");
+  reading(record("20", "0.2", "120", "-3.5"));
+  EXPECT_TRUE(logged("machine time refused"));
   EXPECT_EQ(text(hud().timeText), "65:58");
 }
 

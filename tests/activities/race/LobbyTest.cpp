@@ -140,6 +140,50 @@ TEST_F(LobbyTest, CardsComeFromTheRoomsListsArrivalsAndComputerRidersAndGoWithLe
   EXPECT_EQ(lobby().currentRoomPlayerCount, 2) << "leavers without a card take nothing off the count";
 }
 
+TEST_F(LobbyTest, EveryCardFitsThePanelSideBySideAndALeaverLeavesNoGap) {
+  lobby().showLobbyRoomPanel();
+  const glm::vec2 screen{1920, 1080};
+  const rs::Rect panel = lobby().lobbyRoomPanel->getComponent<rs::Widget>()->canvasRect(screen);
+  // The cards' frames, left to right, in canvas units.
+  const auto frames = [&] {
+    std::vector<rs::Rect> out;
+    for (const auto& child : lobby().RoomPlayerPanel->children()) {
+      const auto* c = child->getComponent<sheetItem>();
+      if (c && !c->removed()) out.push_back(child->getComponent<rs::Image>()->canvasRect(screen));
+    }
+    return out;
+  };
+  const auto expectInARow = [&](std::size_t count) {
+    const std::vector<rs::Rect> row = frames();
+    ASSERT_EQ(row.size(), count);
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_GE(row[k].x, panel.x);
+      EXPECT_LE(row[k].x + row[k].width, panel.x + panel.width);
+      EXPECT_GE(row[k].width, 120.0f);
+      if (k == 0) continue;
+      EXPECT_GE(row[k].x, row[k - 1].x + row[k - 1].width) << "cards overlap";
+      EXPECT_LE(row[k].x - (row[k - 1].x + row[k - 1].width), 30.0f) << "a gap in the row";
+    }
+  };
+  for (int count : {1, 4, 5, 7}) {
+    SCOPED_TRACE(count);
+    lobby().backToLobby();
+    module->frame();
+    lobby().showLobbyRoomPanel();
+    std::vector<std::string> ids;
+    for (int k = 0; k < count; ++k) ids.push_back("r" + std::to_string(k));
+    cards(ids);
+    module->frame();
+    expectInARow(static_cast<std::size_t>(count));
+  }
+  // The second of seven leaves: six cards close up.
+  lobby().destroySheet("r1");
+  module->frame();
+  module->frame();
+  expectInARow(6);
+}
+
 TEST_F(LobbyTest, TheFirstCardAsksForARiderEverySixSecondsOfFixedStepsThenForTheRace) {
   ConfigP::pkRoomName = "raceRoom1";
   lobby().showLobbyRoomPanel();

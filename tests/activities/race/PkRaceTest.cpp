@@ -191,9 +191,16 @@ TEST_F(PkRaceTest, TheOwnersCheckAndGameBeginGiveOneThreeSecondCountdown) {
   runFor(0.5);
   const double at = now();
   race().playCutDownAndBeginGame();
-  runFor(1.0);
+  const auto counted = [&] { return race().cutDown->getComponent<rs::Text>()->text; };
+  runUntil(at + 0.5);
+  EXPECT_EQ(counted(), "3");
+  runFor(0.5);
   race().playCutDownAndBeginGame();  // a repeat while it runs
   EXPECT_TRUE(shown(race().cutDown));
+  runUntil(at + 1.5);
+  EXPECT_EQ(counted(), "2");
+  runUntil(at + 2.5);
+  EXPECT_EQ(counted(), "1");
   runUntil(at + 2.95);
   EXPECT_FALSE(race().canBeginGame);
   runUntil(at + 3.05);

@@ -150,6 +150,15 @@ TEST_F(RideSceneAssembly, RidersStartClearOfTheLineAndEachLapCountsOnce) {
   EXPECT_EQ(control(user()).rounds, 2);
 }
 
+TEST_F(RideSceneAssembly, RowingScenesCountStrokesAMinuteAndRidesRevolutions) {
+  for (const auto& [scene, unit] : {std::pair{"boat1", "spm"}, std::pair{"boat4", "spm"}, std::pair{"bike1", "rpm"}}) {
+    open(scene);
+    const rs::SceneObject* label = hud().object().findChild("UIElements/liveValues/cadenceUnit");
+    ASSERT_TRUE(label) << scene;
+    EXPECT_EQ(label->getComponent<rs::Text>()->text, unit) << scene;
+  }
+}
+
 TEST_F(RideSceneAssembly, TheDumpShowsEachRidersFields) {
   open("bike1");
   for (auto* rider : riders()) {
