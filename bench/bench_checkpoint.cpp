@@ -13,10 +13,12 @@
 
 #include "BenchTempDir.h"
 #include "bridge/ConfigP.h"
+#include "bridge/SportDataUploader.h"
 #include "kits/workout/FitFile.h"
 #include "kits/workout/TcxFile.h"
 #include "kits/workout/WorkoutSession.h"
 #include "module/Module.h"
+#include "platform/store/Database.h"
 
 namespace fs = std::filesystem;
 
@@ -60,6 +62,15 @@ void checkpointAsAHud(WorkoutSession& session, int second) {
   session.checkpoint(std::move(draft));
 }
 
+// A ride leaves ten seconds between two checkpoints; this bench leaves none. What the store's own thread does in
+// them, folding the log into the store file (about 3 ms once in half an hour of riding), it is given the time for
+// here, outside the frame, as a ride gives it. Without them each fold would still be running beside the next
+// commits, the log could never start anew at its beginning (it grew to 90 MB over the day) and one fold would
+// follow another all day long: a store that no ride makes.
+void theSecondsBetweenCheckpoints() {
+  if (rs::Database* db = SportDataUploader::database()) db->waitForFold();
+}
+
 // One hour of a HUD's clock steps; each checkpoint, the HUD's draft included, timed on its own.
 Costs checkpointsOfAnHour() {
   WorkoutSession session;
@@ -73,6 +84,7 @@ Costs checkpointsOfAnHour() {
     checkpointAsAHud(session, second);
     costs.cpu.push_back(threadMilliseconds() - cpuBegin);
     costs.wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    theSecondsBetweenCheckpoints();
   }
   session.discard();
   return costs;
@@ -104,7 +116,8 @@ BENCHMARK(BM_CheckpointsOfAnHourOfRiding)->Unit(benchmark::kMillisecond)->UseRea
 
 // The frame cost of each checkpoint along a whole day's ride in one store file, at minute 1, hour 10 and hour 24: the
 // median of the checkpoints of the five minutes there (30 of them), and at hour 1 beside them. Goal: each under
-// 1 ms, hour 24 at most 1.2 × minute 1.
+// 1 ms, hour 24 at most 1.2 × minute 1. Beside them the size of the store's log file at the day's end, in MiB: the
+// largest it grew, as a log written anew from its beginning keeps its size.
 void BM_CheckpointAlongADay(benchmark::State& state) {
   BenchTempDir dir;
   ModuleSettings settings;
@@ -129,12 +142,16 @@ void BM_CheckpointAlongADay(benchmark::State& state) {
       const auto begin = std::chrono::steady_clock::now();
       checkpointAsAHud(session, second);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+      theSecondsBetweenCheckpoints();
       all.push_back(ms);
       if (second <= 300) minute1.push_back(ms);
       else if (second > kHour && second <= kHour + 300) hour1.push_back(ms);
       else if (second > 10 * kHour && second <= 10 * kHour + 300) hour10.push_back(ms);
       else if (second > kDay - 300) hour24.push_back(ms);
     }
+    std::error_code ec;
+    const auto log = fs::file_size(rs::Database::fileIn(dir.path()).string() + "-wal", ec);
+    if (!ec) state.counters["log_MiB"] = static_cast<double>(log) / (1024.0 * 1024.0);
     session.discard();
   }
   state.counters["minute1_ms"] = median(minute1);
