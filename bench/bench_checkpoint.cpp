@@ -63,7 +63,7 @@ void checkpointAsAHud(WorkoutSession& session, int second) {
 }
 
 // A ride leaves ten seconds between two checkpoints; this bench leaves none. What the store's own thread does in
-// them, folding the log into the store file (about 3 ms once in half an hour of riding), it is given the time for
+// them, folding the log into the store file (about 3 ms once in forty minutes of riding), it is given the time for
 // here, outside the frame, as a ride gives it. Without them each fold would still be running beside the next
 // commits, the log could never start anew at its beginning (it grew to 90 MB over the day) and one fold would
 // follow another all day long: a store that no ride makes. The milliseconds waited for a fold still running.
