@@ -13,10 +13,12 @@
 
 #include "BenchTempDir.h"
 #include "bridge/ConfigP.h"
+#include "bridge/SportDataUploader.h"
 #include "kits/workout/FitFile.h"
 #include "kits/workout/TcxFile.h"
 #include "kits/workout/WorkoutSession.h"
 #include "module/Module.h"
+#include "platform/store/Database.h"
 
 namespace fs = std::filesystem;
 
@@ -60,6 +62,17 @@ void checkpointAsAHud(WorkoutSession& session, int second) {
   session.checkpoint(std::move(draft));
 }
 
+// A ride leaves ten seconds between two checkpoints; this bench leaves none. What the store's own thread does in
+// them, folding the log into the store file (about 3 ms once in forty minutes of riding), it is given the time for
+// here, outside the frame, as a ride gives it. Without them each fold would still be running beside the next
+// commits, the log could never start anew at its beginning (it grew to 90 MB over the day) and one fold would
+// follow another all day long: a store that no ride makes. The milliseconds waited for a fold still running.
+double theSecondsBetweenCheckpoints() {
+  const auto begin = std::chrono::steady_clock::now();
+  if (rs::Database* db = SportDataUploader::database()) db->waitForFold();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
 // One hour of a HUD's clock steps; each checkpoint, the HUD's draft included, timed on its own.
 Costs checkpointsOfAnHour() {
   WorkoutSession session;
@@ -73,6 +86,7 @@ Costs checkpointsOfAnHour() {
     checkpointAsAHud(session, second);
     costs.cpu.push_back(threadMilliseconds() - cpuBegin);
     costs.wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    theSecondsBetweenCheckpoints();
   }
   session.discard();
   return costs;
@@ -104,7 +118,9 @@ BENCHMARK(BM_CheckpointsOfAnHourOfRiding)->Unit(benchmark::kMillisecond)->UseRea
 
 // The frame cost of each checkpoint along a whole day's ride in one store file, at minute 1, hour 10 and hour 24: the
 // median of the checkpoints of the five minutes there (30 of them), and at hour 1 beside them. Goal: each under
-// 1 ms, hour 24 at most 1.2 × minute 1.
+// 1 ms, hour 24 at most 1.2 × minute 1. Beside them the size of the store's log file at the day's end, in MiB (the
+// largest it grew, as a log written anew from its beginning keeps its size), the longest wait for a fold, and the
+// most main-thread time one checkpoint took (the wall time adds preemption by other processes).
 void BM_CheckpointAlongADay(benchmark::State& state) {
   BenchTempDir dir;
   ModuleSettings settings;
@@ -120,6 +136,8 @@ void BM_CheckpointAlongADay(benchmark::State& state) {
   };
   std::vector<double> minute1, hour1, hour10, hour24;
   std::vector<double> all;
+  double foldWait = 0;
+  double worstCpu = 0;
   for (auto _ : state) {
     WorkoutSession session;
     session.StartTime = "2026-12-29 10:00:00";
@@ -127,16 +145,23 @@ void BM_CheckpointAlongADay(benchmark::State& state) {
       const int second = stepAsAHud(session);
       if (second == 0) continue;
       const auto begin = std::chrono::steady_clock::now();
+      const double cpuBegin = threadMilliseconds();
       checkpointAsAHud(session, second);
+      worstCpu = std::max(worstCpu, threadMilliseconds() - cpuBegin);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+      foldWait = std::max(foldWait, theSecondsBetweenCheckpoints());
       all.push_back(ms);
       if (second <= 300) minute1.push_back(ms);
       else if (second > kHour && second <= kHour + 300) hour1.push_back(ms);
       else if (second > 10 * kHour && second <= 10 * kHour + 300) hour10.push_back(ms);
       else if (second > kDay - 300) hour24.push_back(ms);
     }
+    std::error_code ec;
+    const auto log = fs::file_size(rs::Database::fileIn(dir.path()).string() + "-wal", ec);
+    if (!ec) state.counters["log_MiB"] = static_cast<double>(log) / (1024.0 * 1024.0);
     session.discard();
   }
+  state.counters["fold_wait_ms"] = foldWait;
   state.counters["minute1_ms"] = median(minute1);
   state.counters["hour1_ms"] = median(hour1);
   state.counters["hour10_ms"] = median(hour10);
@@ -145,6 +170,7 @@ void BM_CheckpointAlongADay(benchmark::State& state) {
   std::sort(all.begin(), all.end());
   state.counters["p999_ms"] = all[all.size() * 999 / 1000];
   state.counters["worst_ms"] = all.back();
+  state.counters["worst_cpu_ms"] = worstCpu;
 }
 BENCHMARK(BM_CheckpointAlongADay)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 

@@ -168,9 +168,20 @@ bool sane(double value, double most) { return std::isfinite(value) && value >= T
 // The tables are made here, as the record store makes its own: the store file knows no workout of its own. The
 // file's page cache is kept small: checkpoints only append at the ends of their tables, and a day-long workout's
 // file would otherwise stay in memory as it grows (SQLite's default cache is 2 MiB).
+// The statements of each checkpoint are prepared once: preparing them anew would cost a checkpoint more than running
+// them does.
 WorkoutCheckpointStore::WorkoutCheckpointStore(rs::Database& db) : db_(db) {
   db_.exec(kTables);
   db_.exec("PRAGMA cache_size = -" + std::to_string(kCacheKiB));
+  insertRow_ = db_.prepare("INSERT INTO workout_checkpoint (format, account_id, content) VALUES (?1, ?2, ?3)");
+  updateRow_ =
+      db_.prepare("UPDATE workout_checkpoint SET account_id = ?2, content = ?3 WHERE id = ?1 AND set_aside = 0");
+  insertPoint_ = db_.prepare(
+      "INSERT OR REPLACE INTO workout_checkpoint_point (checkpoint_id, second, metres, speed, cadence, heart) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  insertSample_ = db_.prepare(
+      "INSERT OR REPLACE INTO workout_checkpoint_sample (checkpoint_id, list, position, value) "
+      "VALUES (?1, ?2, ?3, ?4)");
 }
 
 std::optional<std::int64_t> WorkoutCheckpointStore::save(std::int64_t id, const WorkoutSnapshot& snapshot,
@@ -192,14 +203,15 @@ std::optional<std::int64_t> WorkoutCheckpointStore::save(std::int64_t id, const 
 std::optional<std::int64_t> WorkoutCheckpointStore::writeRow(std::int64_t id, const WorkoutSnapshot& snapshot) {
   const std::string content = contentOf(snapshot).dump();
   if (id == 0) {
-    auto insert = db_.prepare("INSERT INTO workout_checkpoint (format, account_id, content) VALUES (?1, ?2, ?3)");
-    if (!insert.bind(1, std::int64_t{kFormat}) || !insert.bind(2, snapshot.accountId) || !insert.bind(3, content) ||
-        !insert.run())
+    auto& insert = insertRow_;
+    if (!insert.reset() || !insert.bind(1, std::int64_t{kFormat}) || !insert.bind(2, snapshot.accountId) ||
+        !insert.bind(3, content) || !insert.run())
       return std::nullopt;
     return db_.lastInsertId();
   }
-  auto update = db_.prepare("UPDATE workout_checkpoint SET account_id = ?2, content = ?3 WHERE id = ?1 AND set_aside = 0");
-  if (!update.bind(1, id) || !update.bind(2, snapshot.accountId) || !update.bind(3, content) || !update.run())
+  auto& update = updateRow_;
+  if (!update.reset() || !update.bind(1, id) || !update.bind(2, snapshot.accountId) || !update.bind(3, content) ||
+      !update.run())
     return std::nullopt;
   if (db_.changes() == 0) return std::nullopt;
   return id;
@@ -208,9 +220,7 @@ std::optional<std::int64_t> WorkoutCheckpointStore::writeRow(std::int64_t id, co
 // A point written again (its transaction was thought lost) replaces itself.
 bool WorkoutCheckpointStore::appendPoints(std::int64_t id, std::span<const TrackPoint> points) {
   if (points.empty()) return true;
-  auto insert = db_.prepare(
-      "INSERT OR REPLACE INTO workout_checkpoint_point (checkpoint_id, second, metres, speed, cadence, heart) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  auto& insert = insertPoint_;
   for (const TrackPoint& p : points) {
     if (!insert.reset() || !insert.bind(1, id) || !insert.bind(2, std::int64_t{p.second}) ||
         !insert.bind(3, double{p.metres}) || !insert.bind(4, double{p.metresPerSecond}) ||
@@ -223,9 +233,7 @@ bool WorkoutCheckpointStore::appendPoints(std::int64_t id, std::span<const Track
 // The entries of each list past those written for `id`; a list that does not go on from them is written anew.
 bool WorkoutCheckpointStore::writeSamples(std::int64_t id, const SportRecord& record) {
   Written& w = written_[id];
-  auto insert = db_.prepare(
-      "INSERT OR REPLACE INTO workout_checkpoint_sample (checkpoint_id, list, position, value) "
-      "VALUES (?1, ?2, ?3, ?4)");
+  auto& insert = insertSample_;
   for (int list = 0; list < 3; ++list) {
     const std::string& text = record.*kLists[list];
     if (text.size() == w.bytes[list] && (w.bytes[list] > 0 || w.entries[list] == 0)) continue;

@@ -74,4 +74,9 @@ class WorkoutCheckpointStore {
 
   rs::Database& db_;
   std::map<std::int64_t, Written> written_;
+  // What each checkpoint runs, kept prepared; they borrow `db_`.
+  rs::Database::Statement insertRow_;
+  rs::Database::Statement updateRow_;
+  rs::Database::Statement insertPoint_;
+  rs::Database::Statement insertSample_;
 };

@@ -205,6 +205,26 @@ TEST_F(DatabaseTest, TheLogIsFoldedIntoTheFileByTheDatabasesOwnThread) {
   EXPECT_TRUE(errors_.lines.empty()) << ::testing::PrintToString(errors_.lines);
 }
 
+// Commits that leave a fold the time to end, as a ride's ten seconds between checkpoints do: once a fold has copied
+// the whole log, the next commit writes the log from its beginning again, so it never grows much past foldPages.
+TEST_F(DatabaseTest, TheLogStaysBoundedWhenEachFoldCanEnd) {
+  rs::Database db(file());
+  ASSERT_TRUE(db.exec("CREATE TABLE t (b BLOB)"));
+  const auto pageBytes = std::stoul(pragma(db, "page_size"));
+  // Each commit adds two pages or more: this is several times foldPages in all.
+  for (int i = 0; i < 2 * rs::Database::foldPages; ++i) {
+    rs::Database::Transaction transaction(db, rs::Database::Durability::Deferred);
+    ASSERT_TRUE(db.exec("INSERT INTO t VALUES (randomblob(5000))"));
+    ASSERT_TRUE(transaction.commit());
+    db.waitForFold();
+  }
+  constexpr unsigned long kFrameHeader = 24;
+  constexpr unsigned long kCommitPagesAtMost = 4;
+  const auto most = (rs::Database::foldPages + kCommitPagesAtMost) * (pageBytes + kFrameHeader) + 32;
+  EXPECT_LE(fs::file_size(fs::path(file().string() + "-wal")), most);
+  EXPECT_TRUE(errors_.lines.empty()) << ::testing::PrintToString(errors_.lines);
+}
+
 TEST_F(DatabaseTest, UncommittedTransactionIsRolledBack) {
   rs::Database db;
   ASSERT_TRUE(db.exec("CREATE TABLE t (a INTEGER)"));
