@@ -16,6 +16,7 @@
 #include "support/KilledHost.h"
 #include "support/PeerProcess.h"
 #include "support/TcxCheck.h"
+#include "support/TrainingFilesCheck.h"
 
 namespace {
 
@@ -74,17 +75,7 @@ TEST(KartRaceHost, TheBuiltInRiderRacesFromTheLobbyToTheResultAndTheRecordIsUplo
   const std::string pace = form.at("paceList");
   EXPECT_GE(std::count(pace.begin(), pace.end(), ','), 10);
 
-  EXPECT_EQ(rs::test::schemaProblems(tcx), "");
-  const rs::test::TcxDocument document(tcx);
-  EXPECT_EQ(document.first("//t:Lap/t:TotalTimeSeconds"), form.at("sumDuration"));
-  EXPECT_NEAR(parseFloat(document.first("//t:Lap/t:DistanceMeters")), parseFloat(form.at("sumMileage")) * 1000, 0.01);
-  EXPECT_GE(document.all("//t:Trackpoint").size(), static_cast<std::size_t>(seconds));
-  const rs::test::FitSummary fit(std::filesystem::path(tcx).replace_extension(".fit"));
-  ASSERT_EQ(fit.problems(), "");
-  EXPECT_EQ(fit.session()["sport"], "cycling");
-  EXPECT_EQ(fit.session()["totalElapsedTime"], seconds);
-  EXPECT_NEAR(fit.session()["totalDistance"].get<double>(), parseFloat(form.at("sumMileage")) * 1000, 0.01);
-  EXPECT_EQ(fit.records().size(), document.all("//t:Trackpoint").size());
+  rs::test::expectTrainingFilesOf(tcx, form, seconds, "cycling");
   std::filesystem::remove_all(data);
 }
 

@@ -20,6 +20,7 @@
 #include "support/KilledHost.h"
 #include "support/PeerProcess.h"
 #include "support/TcxCheck.h"
+#include "support/TrainingFilesCheck.h"
 #include "support/TestFilms.h"
 
 namespace videoride::test {
@@ -109,17 +110,7 @@ TEST_F(VideoRideWorkoutTest, TheBuiltInRiderRidesTheFilmToItsEndAndTheRecordIsUp
   const auto told = std::find_if(host.begin(), host.end(), [](const auto& m) { return m.second.starts_with("tcxFile@"); });
   ASSERT_NE(told, host.end());
   const std::filesystem::path tcx = told->second.substr(8);
-  EXPECT_EQ(rs::test::schemaProblems(tcx), "");
-  const rs::test::TcxDocument document(tcx);
-  EXPECT_EQ(document.first("//t:Lap/t:TotalTimeSeconds"), form.at("sumDuration"));
-  EXPECT_NEAR(parseFloat(document.first("//t:Lap/t:DistanceMeters")), parseFloat(form.at("sumMileage")) * 1000, 0.01);
-  EXPECT_GE(document.all("//t:Trackpoint").size(), static_cast<std::size_t>(seconds));
-  const rs::test::FitSummary fit(std::filesystem::path(tcx).replace_extension(".fit"));
-  ASSERT_EQ(fit.problems(), "");
-  EXPECT_EQ(fit.session()["sport"], "cycling");
-  EXPECT_EQ(fit.session()["totalElapsedTime"], seconds);
-  EXPECT_NEAR(fit.session()["totalDistance"].get<double>(), parseFloat(form.at("sumMileage")) * 1000, 0.01);
-  EXPECT_EQ(fit.records().size(), document.all("//t:Trackpoint").size());
+  rs::test::expectTrainingFilesOf(tcx, form, seconds, "cycling");
 
   std::ifstream png(slope, std::ios::binary);
   std::stringstream bytes;
