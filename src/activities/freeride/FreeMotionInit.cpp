@@ -377,6 +377,7 @@ void FreeMotionInit::RankInfoUpdate() {
     if (hud) setText(hud->racePlayerCount, "1/1");
     return;
   }
+  const std::vector<PlayerRaceResult*> previous = entries;
   for (std::size_t i = 1; i < entries.size(); ++i) {
     PlayerRaceResult* moving = entries[i];
     std::size_t j = i;
@@ -386,7 +387,8 @@ void FreeMotionInit::RankInfoUpdate() {
   selfRank = 1;
   bool found = false;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    ranked_[i] = entries[i];
+    // Taking a new reference costs shares of two objects; most places keep their entry.
+    if (previous[i] != entries[i]) ranked_[i] = entries[i];
     // Most passes leave most entries where they were.
     if (content->child(i) != &entries[i]->object()) entries[i]->object().setSiblingIndex(static_cast<int>(i));
     const bool self = !found && entries[i]->socketId == RaceConfig::socketId;
