@@ -226,6 +226,12 @@ rs::SceneObject& FreeMotionInit::makeOtherRankItem(const std::string& socketId, 
   return item;
 }
 
+std::size_t FreeMotionInit::roomRiderCount() {
+  // The computer riders ride in the remote riders' box too.
+  const rs::SceneObject* box = realPlayerBox.get();
+  return box ? box->childCount() : 0;
+}
+
 void FreeMotionInit::InstantiationRealPlayer(const nlohmann::json& data) {
   // Everything is read and checked before anything is made, so a bad object makes nothing.
   const std::string model = RoomFields::text(data, "gameModel");
