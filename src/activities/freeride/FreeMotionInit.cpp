@@ -28,6 +28,8 @@ namespace {
 const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr int kNpcFirstWaypoint = 0;
+// How many rank entries ahead a ranking pass asks memory for.
+constexpr std::size_t kPrefetchAhead = 8;
 constexpr int kNpcLastWaypoint = 199;
 constexpr int kNpcIdMin = 1500;
 constexpr int kNpcIdMax = 79999;
@@ -371,11 +373,20 @@ void FreeMotionInit::RankInfoUpdate() {
   // sorting them again by insertion costs little more than a look at each.
   std::vector<PlayerRaceResult*> entries;
   entries.reserve(ranked_.size());
-  std::erase_if(ranked_, [&entries](const rs::ComponentRef<PlayerRaceResult>& ref) {
-    PlayerRaceResult* entry = ref.get();
-    if (entry) entries.push_back(entry);
-    return entry == nullptr;
-  });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < ranked_.size(); ++i) {
+    // Thousands of entries lie wherever they were made: asking for those a few turns ahead overlaps their waits.
+    if (i + kPrefetchAhead < ranked_.size()) {
+      __builtin_prefetch(ranked_[i + kPrefetchAhead].address());
+      __builtin_prefetch(ranked_[i + kPrefetchAhead].ownerAddress());
+    }
+    PlayerRaceResult* entry = ranked_[i].get();
+    if (!entry) continue;
+    entries.push_back(entry);
+    if (kept != i) ranked_[kept] = std::move(ranked_[i]);
+    ++kept;
+  }
+  ranked_.resize(kept);
   rankCount = static_cast<int>(entries.size());
   FreeMotionUICtrl* hud = FreeMotionUICtrl::Instance.get();
   if (rankCount < 2) {

@@ -209,6 +209,10 @@ class ComponentRef {
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const ComponentRef& other) const { return get() == other.get(); }
+  /// Where the component and its object are or were, without looking at them: for asking memory for them ahead of
+  /// a visit.
+  const void* address() const { return raw_; }
+  const void* ownerAddress() const { return ownerRaw_; }
 
  private:
   std::weak_ptr<SceneObject> owner_;
