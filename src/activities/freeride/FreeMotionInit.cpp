@@ -28,11 +28,11 @@ namespace {
 const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr int kNpcFirstWaypoint = 0;
-// How many rank entries ahead a ranking pass asks memory for.
-constexpr std::size_t kPrefetchAhead = 8;
 constexpr int kNpcLastWaypoint = 199;
 constexpr int kNpcIdMin = 1500;
 constexpr int kNpcIdMax = 79999;
+// How many rank entries ahead a ranking pass asks memory for.
+constexpr std::size_t kPrefetchAhead = 8;
 
 void showOnMap(rs::SceneObject& rider, int iconType) {
   if (rs::Minimap* map = rs::Minimap::main()) map->show(rider, iconType);
