@@ -31,6 +31,8 @@ constexpr int kNpcFirstWaypoint = 0;
 constexpr int kNpcLastWaypoint = 199;
 constexpr int kNpcIdMin = 1500;
 constexpr int kNpcIdMax = 79999;
+// How many rank entries ahead a ranking pass asks memory for.
+constexpr std::size_t kPrefetchAhead = 8;
 
 void showOnMap(rs::SceneObject& rider, int iconType) {
   if (rs::Minimap* map = rs::Minimap::main()) map->show(rider, iconType);
@@ -226,6 +228,12 @@ rs::SceneObject& FreeMotionInit::makeOtherRankItem(const std::string& socketId, 
   return item;
 }
 
+std::size_t FreeMotionInit::roomRiderCount() {
+  // The computer riders ride in the remote riders' box too.
+  const rs::SceneObject* box = realPlayerBox.get();
+  return box ? box->childCount() : 0;
+}
+
 void FreeMotionInit::InstantiationRealPlayer(const nlohmann::json& data) {
   // Everything is read and checked before anything is made, so a bad object makes nothing.
   const std::string model = RoomFields::text(data, "gameModel");
@@ -365,11 +373,20 @@ void FreeMotionInit::RankInfoUpdate() {
   // sorting them again by insertion costs little more than a look at each.
   std::vector<PlayerRaceResult*> entries;
   entries.reserve(ranked_.size());
-  std::erase_if(ranked_, [&entries](const rs::ComponentRef<PlayerRaceResult>& ref) {
-    PlayerRaceResult* entry = ref.get();
-    if (entry) entries.push_back(entry);
-    return entry == nullptr;
-  });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < ranked_.size(); ++i) {
+    // Thousands of entries lie wherever they were made: asking for those a few turns ahead overlaps their waits.
+    if (i + kPrefetchAhead < ranked_.size()) {
+      __builtin_prefetch(ranked_[i + kPrefetchAhead].address());
+      __builtin_prefetch(ranked_[i + kPrefetchAhead].ownerAddress());
+    }
+    PlayerRaceResult* entry = ranked_[i].get();
+    if (!entry) continue;
+    entries.push_back(entry);
+    if (kept != i) ranked_[kept] = std::move(ranked_[i]);
+    ++kept;
+  }
+  ranked_.resize(kept);
   rankCount = static_cast<int>(entries.size());
   FreeMotionUICtrl* hud = FreeMotionUICtrl::Instance.get();
   if (rankCount < 2) {
@@ -377,6 +394,7 @@ void FreeMotionInit::RankInfoUpdate() {
     if (hud) setText(hud->racePlayerCount, "1/1");
     return;
   }
+  const std::vector<PlayerRaceResult*> previous = entries;
   for (std::size_t i = 1; i < entries.size(); ++i) {
     PlayerRaceResult* moving = entries[i];
     std::size_t j = i;
@@ -386,7 +404,8 @@ void FreeMotionInit::RankInfoUpdate() {
   selfRank = 1;
   bool found = false;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    ranked_[i] = entries[i];
+    // Taking a new reference costs shares of two objects; most places keep their entry.
+    if (previous[i] != entries[i]) ranked_[i] = entries[i];
     // Most passes leave most entries where they were.
     if (content->child(i) != &entries[i]->object()) entries[i]->object().setSiblingIndex(static_cast<int>(i));
     const bool self = !found && entries[i]->socketId == RaceConfig::socketId;

@@ -87,6 +87,7 @@ class FreeMotionInit : public rs::Behaviour<FreeMotionInit>, public FreeRideRoom
   // The room events (FreeRideRoomDriver).
   void gameModelStart() override;
   std::vector<std::string>& PlayerSocketId() override { return playerSocketId_; }
+  std::size_t roomRiderCount() override;
   void InstantiationRealPlayer(const nlohmann::json& data) override;
   void changeNetPlayerPosition(const nlohmann::json& data) override;
   void changePlayerPanelInfo(const nlohmann::json& data) override;

@@ -89,6 +89,9 @@ void PlayerRaceResult::moveTo(int row, int place, glm::vec2 at) {
   place_ = place;
   if (row == row_) return;
   row_ = row;
+  // Every row past the column's end is the same spot off the canvas.
+  if (placedAt_ && *placedAt_ == at) return;
+  placedAt_ = at;
   // The background and the button over it move together.
   for (const auto& component : object().components())
     if (auto* widget = dynamic_cast<rs::Widget*>(component.get())) widget->rect.anchoredPosition = at;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,4 +67,5 @@ class PlayerRaceResult : public rs::Behaviour<PlayerRaceResult> {
   void moveTo(int row, int place, glm::vec2 at);
   int row_ = -1;              // the row it was last placed in, or kPinnedRow
   int place_ = -1;            // the place it last showed
+  std::optional<glm::vec2> placedAt_;  // where its widgets were last put
 };

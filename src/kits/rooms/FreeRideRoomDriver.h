@@ -3,6 +3,7 @@
 // with RaceSocketCtrl::setFreeRideDriver.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ class FreeRideRoomDriver {
   virtual void gameModelStart() = 0;
   /// The socket ids of the remote riders known in this visit; the controller adds an id before the rider is made.
   virtual std::vector<std::string>& PlayerSocketId() = 0;
+  /// Riders of the room made and not yet destroyed, computer riders included; a driver that makes none has none.
+  virtual std::size_t roomRiderCount() { return 0; }
   /// Makes a remote rider and its rank entry from a rider object ("otherInRoomModel_0", a list entry).
   virtual void InstantiationRealPlayer(const nlohmann::json& data) = 0;
   /// A known rider takes the speed of a list entry (the riders under the remote riders' box).

@@ -124,6 +124,7 @@ void RaceSocketCtrl::ConnectSocket() {
   rejoin_ = Ride::None;
   rejoinedRace_ = false;
   warned_.clear();
+  riderLimitLogged_ = false;
   std::string base = roomServerBaseUrl;
   while (!base.empty() && base.back() == '/') base.pop_back();
   socketIO.setUrl(base + pathForScene(ConfigP::loadSceneName));
@@ -203,6 +204,7 @@ bool RaceSocketCtrl::applyEntry(std::string_view entryText) {
     if (contains(known, socketId)) {
       changePlayerPosition(entry);
     } else {
+      if (!roomForNewRider(*driver, socketId)) return false;
       // Known before it is made, so a list running beside this one updates it instead of making it twice.
       known.push_back(socketId);
       createPlayer(entry);
@@ -267,9 +269,19 @@ void RaceSocketCtrl::onOtherInRoomModel(const nlohmann::json& data) {
   if (!driver) return;
   const std::string socketId = RoomFields::text(data, "socketId");
   std::vector<std::string>& known = driver->PlayerSocketId();
-  if (contains(known, socketId)) return;
+  if (contains(known, socketId) || !roomForNewRider(*driver, socketId)) return;
   known.push_back(socketId);
   driver->InstantiationRealPlayer(data);
+}
+
+bool RaceSocketCtrl::roomForNewRider(FreeRideRoomDriver& driver, const std::string& socketId) {
+  if (driver.roomRiderCount() < kMaxRoomRiders) return true;
+  if (!riderLimitLogged_) {
+    riderLimitLogged_ = true;
+    rs::Log::warning("RaceSocketCtrl: the room shows " + std::to_string(kMaxRoomRiders) + " riders; " +
+                     socketId.substr(0, 64) + " and later newcomers wait for a place");
+  }
+  return false;
 }
 
 void RaceSocketCtrl::onObtainPlayerTransform(const nlohmann::json& data) {

@@ -37,6 +37,10 @@ class RaceSocketCtrl : public rs::Behaviour<RaceSocketCtrl> {
   /// List entries that may wait in running DelayInstantiate routines at once; a list that would go beyond is
   /// dropped (and logged), so a flood of long lists cannot grow the module's memory without end.
   static constexpr std::size_t kMaxWaitingRiderEntries = 16384;
+  /// Riders a free ride shows at once, its few dozen computer riders included: 3,000 users and more. A newcomer
+  /// beyond is not made (nor known, so a later list makes it once a rider has left) and the first is logged: a
+  /// server that announces rider after rider cannot grow the module's memory without end.
+  static constexpr std::size_t kMaxRoomRiders = 3100;
 
   /// Rejoining after the server's end of the connection in a ride: attempts after exponential waits from
   /// kRejoinFirstDelay up to kRejoinLongestDelay, each drawn between half and all of its step (never below the
@@ -150,6 +154,8 @@ class RaceSocketCtrl : public rs::Behaviour<RaceSocketCtrl> {
   void onGameBegin(const nlohmann::json& data);
   void onChangeNpcSpeed(const nlohmann::json& data);
   void onDisconnect(const nlohmann::json& data);
+  // Whether the free ride has room for the newcomer `socketId`; the first that finds it full is logged.
+  bool roomForNewRider(FreeRideRoomDriver& driver, const std::string& socketId);
 
   Ride rejoin_ = Ride::None;
   double droppedAt_ = 0.0;
@@ -158,4 +164,5 @@ class RaceSocketCtrl : public rs::Behaviour<RaceSocketCtrl> {
   std::uint64_t requstStartConnection_ = 0;  // the connection whose "connect" started the repetition
   std::size_t waitingEntries_ = 0;
   std::set<std::string> warned_;  // events that found no driver on this connection (logged once each)
+  bool riderLimitLogged_ = false;  // a newcomer found the room full on this connection
 };

@@ -10,7 +10,15 @@ Component::~Component() = default;
 bool Component::callOperation(std::string_view, const std::string&) { return false; }
 bool Component::hasOperation(std::string_view) const { return false; }
 
-bool Component::isActiveAndEnabled() const { return enabled && object_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+  if (!enabled || !object_) return false;
+  const std::uint64_t changes = SceneObject::activeStateChanges_;
+  if (objectActiveAt_ != changes) {
+    objectActive_ = object_->activeInHierarchy();
+    objectActiveAt_ = changes;
+  }
+  return objectActive_;
+}
 
 void Component::invoke(const std::string& op, double delaySeconds) {
   Engine::get().scheduleTimer(*this, op, delaySeconds, 0.0);

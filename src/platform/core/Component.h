@@ -45,7 +45,9 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual bool hasOperation(std::string_view name) const;
 
   bool enabled = true;
-  /// True when enabled and the object is active in the hierarchy.
+  /// True when enabled and the object is active in the hierarchy. The object's state is read again only after an
+  /// active flag or a parent changed somewhere, so the frame's phases, which ask every component, visit no object
+  /// while nothing changed.
   bool isActiveAndEnabled() const;
 
   /// Calls operation `op` once, `delaySeconds` of clock time from now.
@@ -92,6 +94,9 @@ class Component : public std::enable_shared_from_this<Component> {
   unsigned frameCallbacks_ = kFixedUpdate | kUpdate | kLateUpdate;
   bool started_ = false;
   bool destroyed_ = false;
+  // The object's activeInHierarchy() as last read, and the count of hierarchy changes it was read at.
+  mutable bool objectActive_ = false;
+  mutable std::uint64_t objectActiveAt_ = 0;
 };
 
 /// One entry of a class's table of named operations.

@@ -21,6 +21,8 @@ Engine* g_engine = nullptr;
 // Clock comparisons allow for the rounding of sums of frame times.
 constexpr double kEpsilon = 1e-9;
 constexpr double kDefaultFixedDeltaTime = 0.02;
+// How many components ahead a frame phase asks memory for.
+constexpr std::size_t kPrefetchAhead = 8;
 
 double validFixedDeltaTime(double seconds) {
   return std::isfinite(seconds) && seconds > 0.0 ? seconds : kDefaultFixedDeltaTime;
@@ -191,6 +193,12 @@ void Engine::runUpdates(const std::vector<Component*>& list, void (Component::*p
   // component's, and the phase costs one push instead of one per component.
   LogScope scope({}, name);
   for (std::size_t i = 0; i < count; ++i) {
+    // The components lie wherever they were made: asking for one a few turns ahead overlaps its wait for memory
+    // with this turn's work, which keeps the cost per component flat in scenes of thousands.
+    if (i + kPrefetchAhead < count) __builtin_prefetch(list[i + kPrefetchAhead]);
+    // Its object too, once the component asked for earlier has come: most updates move or read their object.
+    if (i + kPrefetchAhead / 2 < count)
+      if (const Component* soon = list[i + kPrefetchAhead / 2]) __builtin_prefetch(soon->object_);
     Component* c = list[i];
     if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
     scope.setType(c->typeName());

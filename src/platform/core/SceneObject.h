@@ -17,6 +17,15 @@ namespace rs {
 class Scene;
 
 class SceneObject : public std::enable_shared_from_this<SceneObject> {
+  // What a frame reads of every object comes first, the transform right after it: a visit to an object (is it
+  // alive, is it active, where is it) touches one or two cache lines, which counts in a scene of thousands.
+  bool active_ = true;
+  bool destroyed_ = false;
+  // activeInHierarchy() as last worked out, and the count of hierarchy changes it was worked out at.
+  mutable bool activeInHierarchy_ = false;
+  mutable std::uint64_t activeWorkedOutAt_ = 0;
+  SceneObject* parent_ = nullptr;
+
  public:
   /// Creates an object at the root of the scene being built or active (or under `parent`). The scene owns it.
   static SceneObject& create(const std::string& name, SceneObject* parent = nullptr);
@@ -32,7 +41,6 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
 
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
-  std::string tag = "Untagged";
 
   bool activeSelf() const { return active_; }
   /// Whether this object and all its parents are active. Worked out again only after an active flag or a parent
@@ -46,6 +54,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   glm::vec3 localPosition{0.0f};
   glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale{1.0f};
+  std::string tag = "Untagged";
   /// World position in world units.
   glm::vec3 position() const;
   void setPosition(const glm::vec3& world);
@@ -129,6 +138,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   std::weak_ptr<SceneObject> weak() { return weak_from_this(); }
 
  private:
+  friend class Component;
   friend class Engine;
   friend class Scene;
   void attach(std::shared_ptr<Component> component);
@@ -142,12 +152,6 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   // the last change still holds.
   static inline std::uint64_t activeStateChanges_ = 1;
   std::string name_;
-  bool active_ = true;
-  // activeInHierarchy() as last worked out, and the count of hierarchy changes it was worked out at.
-  mutable bool activeInHierarchy_ = false;
-  mutable std::uint64_t activeWorkedOutAt_ = 0;
-  bool destroyed_ = false;
-  SceneObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<std::shared_ptr<SceneObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;
@@ -176,6 +180,8 @@ class ObjectRef {
   SceneObject& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const ObjectRef& other) const { return get() == other.get(); }
+  /// Where the object is or was, without looking at it: for asking memory for it ahead of a visit.
+  const void* address() const { return raw_; }
 
  private:
   std::weak_ptr<SceneObject> ref_;
@@ -203,6 +209,10 @@ class ComponentRef {
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const ComponentRef& other) const { return get() == other.get(); }
+  /// Where the component and its object are or were, without looking at them: for asking memory for them ahead of
+  /// a visit.
+  const void* address() const { return raw_; }
+  const void* ownerAddress() const { return ownerRaw_; }
 
  private:
   std::weak_ptr<SceneObject> owner_;

@@ -11,6 +11,8 @@ namespace {
 
 // The latest map; a reference that lapses with its object, so it never outlives an engine.
 ComponentRef<Minimap> g_main;
+// How many icons ahead a frame asks memory for.
+constexpr std::size_t kPrefetchAhead = 8;
 
 }  // namespace
 
@@ -41,11 +43,10 @@ SceneObject* Minimap::show(SceneObject& object, int iconType) {
   if (!icon) {
     icon = &iconObject->addComponent<MinimapIcon>();
     icon->target_ = ObjectRef(object);
-    shown_.emplace_back(icon);
+    shown_.push_back({ObjectRef(iconObject), ObjectRef(object), image});
   }
   icon->iconType_ = iconType;
-  icon->image_ = image;
-  place(*icon, object);
+  place(*image, object);
   return iconObject;
 }
 
@@ -54,15 +55,16 @@ void Minimap::hide(SceneObject& object) {
   if (!iconObject) return;
   iconObject->setActive(false);
   iconObject->destroy();
-  std::erase_if(shown_, [iconObject](const ComponentRef<MinimapIcon>& ref) {
-    return !ref || &ref->object() == iconObject;
+  std::erase_if(shown_, [iconObject](const Shown& shown) {
+    SceneObject* kept = shown.iconObject.get();
+    return !kept || kept == iconObject;
   });
 }
 
 SceneObject* Minimap::iconOf(const SceneObject& object) const {
-  for (const auto& ref : shown_) {
-    MinimapIcon* icon = ref.get();
-    if (icon && icon->target() == &object) return &icon->object();
+  for (const Shown& shown : shown_) {
+    SceneObject* iconObject = shown.iconObject.get();
+    if (iconObject && shown.target.get() == &object) return iconObject;
   }
   return nullptr;
 }
@@ -76,31 +78,45 @@ glm::vec2 Minimap::mapPoint(const glm::vec3& world) const {
   return glm::clamp(point, glm::vec2(0.0f), glm::vec2(1.0f));
 }
 
-void Minimap::place(MinimapIcon& icon, const SceneObject& target) {
-  Image* image = icon.image_.get();
-  if (!image) return;
+void Minimap::place(Image& image, const SceneObject& target) {
   // Anchoring at the map point makes the icon's place a fraction of the container, whatever its size.
   const glm::vec2 point = mapPoint(target.position());
-  image->rect.anchorMin = point;
-  image->rect.anchorMax = point;
-  image->rect.anchoredPosition = {0.0f, 0.0f};
+  image.rect.anchorMin = point;
+  image.rect.anchorMax = point;
+  image.rect.anchoredPosition = {0.0f, 0.0f};
 }
 
 void Minimap::lateUpdate() {
   // In place: the icons kept stay in the order shown.
-  std::erase_if(shown_, [this](const ComponentRef<MinimapIcon>& ref) {
-    MinimapIcon* icon = ref.get();
-    if (!icon) return true;  // its icon object was destroyed
-    SceneObject* target = icon->target();
-    if (!target) {
-      icon->object().setActive(false);
-      icon->object().destroy();
-      return true;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < shown_.size(); ++i) {
+    // The objects lie wherever they were made: asking for those of an icon a few turns ahead overlaps their wait
+    // for memory with this turn's work.
+    if (i + kPrefetchAhead < shown_.size()) {
+      const Shown& soon = shown_[i + kPrefetchAhead];
+      __builtin_prefetch(soon.iconObject.address());
+      __builtin_prefetch(soon.target.address());
+      __builtin_prefetch(soon.image);
     }
-    icon->object().setActive(target->activeInHierarchy());
-    place(*icon, *target);
+    if (!keep(shown_[i])) continue;
+    if (kept != i) shown_[kept] = std::move(shown_[i]);
+    ++kept;
+  }
+  shown_.resize(kept);
+}
+
+bool Minimap::keep(const Shown& shown) {
+  SceneObject* iconObject = shown.iconObject.get();
+  if (!iconObject) return false;  // its icon object was destroyed
+  SceneObject* target = shown.target.get();
+  if (!target) {
+    iconObject->setActive(false);
+    iconObject->destroy();
     return false;
-  });
+  }
+  iconObject->setActive(target->activeInHierarchy());
+  place(*shown.image, *target);
+  return true;
 }
 
 }  // namespace rs

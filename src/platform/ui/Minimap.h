@@ -25,7 +25,6 @@ class MinimapIcon : public Component {
  private:
   friend class Minimap;
   ObjectRef target_;
-  ComponentRef<Image> image_;  // the picture placed on the map, on the icon's own object
   int iconType_ = 2;
 };
 
@@ -63,9 +62,20 @@ class Minimap : public Component {
   void lateUpdate() override;
 
  private:
-  void place(MinimapIcon& icon, const SceneObject& target);
+  // One shown object with what a frame reads and writes of it, side by side: placing thousands of icons walks one
+  // array and visits only the targets and the pictures, not the icon components. The icon's picture lives as long
+  // as the icon's object.
+  struct Shown {
+    ObjectRef iconObject;
+    ObjectRef target;
+    Image* image = nullptr;
+  };
 
-  std::vector<ComponentRef<MinimapIcon>> shown_;  // in the order shown
+  void place(Image& image, const SceneObject& target);
+  // Places one icon; false when it is gone (its target gone, it goes too).
+  bool keep(const Shown& shown);
+
+  std::vector<Shown> shown_;  // in the order shown
 };
 
 }  // namespace rs

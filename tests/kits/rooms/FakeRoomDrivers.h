@@ -48,13 +48,19 @@ class FakeFreeRide : public FreeRideRoomDriver {
   explicit FakeFreeRide(DriverJournal& journal) : journal_(journal) {}
   void gameModelStart() override { journal_.note("gameModelStart"); }
   std::vector<std::string>& PlayerSocketId() override { return ids; }
-  void InstantiationRealPlayer(const nlohmann::json& data) override { journal_.note("InstantiationRealPlayer", data); }
+  std::size_t roomRiderCount() override { return riders; }
+  void InstantiationRealPlayer(const nlohmann::json& data) override {
+    journal_.note("InstantiationRealPlayer", data);
+    ++riders;
+  }
   void changeNetPlayerPosition(const nlohmann::json& data) override { journal_.note("changeNetPlayerPosition", data); }
   void changePlayerPanelInfo(const nlohmann::json& data) override { journal_.note("changePlayerPanelInfo", data); }
   void destroyRealPlayer(const std::string& socketId) override { journal_.note("destroyRealPlayer:" + socketId); }
   void destroyPlayer(const std::string& socketId) override { journal_.note("destroyPlayer:" + socketId); }
 
   std::vector<std::string> ids;
+  /// The riders made; a test sets it to fill the room.
+  std::size_t riders = 0;
 
  private:
   DriverJournal& journal_;

@@ -336,6 +336,33 @@ TEST_F(RaceSocketCtrlTest, LongRiderListsNeitherStallAFrameNorGrowWithoutBound) 
   EXPECT_TRUE(ctrl().socketIO.connected());
 }
 
+TEST_F(RaceSocketCtrlTest, AFullRoomMakesNoNewcomerUntilARiderHasLeft) {
+  ScriptedRoom room("/roadRaceRoom");
+  RaceSocketCtrl::roomServerBaseUrl = room.baseUrl();
+  ConfigP::loadSceneName = "bikeRoom";
+  RaceConfig::socketId = "me";
+  freeRide.ids = {"known"};
+  freeRide.riders = RaceSocketCtrl::kMaxRoomRiders - 1;
+  ctrl().ConnectSocket();
+  ASSERT_TRUE(frameUntil([&] { return ctrl().socketIO.connected(); }));
+  // The last place goes to the first newcomer; the others, announced or listed, are neither made nor known.
+  room.send("otherInRoomModel_0", entry("last", "20"));
+  room.send("otherInRoomModel_0", entry("late1", "20"));
+  room.send("obtainPlayerTransform", "{\"raceDataList\":[" + entry("known", "21") + "," + entry("late2", "22") + "]}");
+  ASSERT_TRUE(frameUntil([&] { return called("changeNetPlayerPosition"); }));
+  frameFor(0.5);
+  EXPECT_EQ(journal.starting("InstantiationRealPlayer").size(), 1u);
+  EXPECT_THAT(freeRide.ids, ElementsAre("known", "last")) << "a known rider is still updated";
+  EXPECT_EQ(countOf(LogKind::Warning, "late1 and later newcomers wait for a place"), 1) << "logged once";
+  EXPECT_EQ(countOf(LogKind::Warning, "newcomers wait"), 1);
+
+  // A rider has left: the next list makes the newcomer it names.
+  --freeRide.riders;
+  room.send("obtainPlayerTransform", "{\"raceDataList\":[" + entry("late2", "22") + "]}");
+  ASSERT_TRUE(frameUntil([&] { return journal.starting("InstantiationRealPlayer").size() == 2; }));
+  EXPECT_THAT(freeRide.ids, ElementsAre("known", "last", "late2"));
+}
+
 TEST_F(RaceSocketCtrlTest, LobbyAndRaceEventsReachTheirDriversInOrderAndBadOnesAreContained) {
   ScriptedRoom room("/PKRoom");
   RaceSocketCtrl::roomServerBaseUrl = room.baseUrl();
