@@ -61,7 +61,7 @@ constexpr std::size_t kQueuedFrameCost = 48;
 using Socket = net::basic_stream_socket<tcp, net::io_context::executor_type>;
 
 // A socket whose reads, while paced, start at most once per network poll: the first read of a poll goes at once, a
-// further one waits for the start of the next poll (nextPoll()). A server that streams small frames then meets one
+// further one waits for the start of the next poll (nextPoll()), unless the one before filled its block. A server that streams small frames then meets one
 // large read per frame rather than a read per few of its writes: its frames wait in the kernel between our reads
 // and leave its socket in large segments, where a client reading each as it comes makes every write a segment of
 // its own. Nothing that arrived before a poll waits longer than today: the poll's one read takes it.
@@ -112,18 +112,27 @@ class PacedSocket {
   void startRead(const Buffers& buffers, Handler handler) {
     if (paced_ && readThisPoll_) {
       auto held = std::make_shared<Handler>(std::move(handler));
-      parked_ = [this, buffers, held] { socket_.async_read_some(buffers, std::move(*held)); };
+      parked_ = [this, buffers, held] { issue(buffers, std::move(*held)); };
       return;
     }
+    issue(buffers, std::move(handler));
+  }
+  // A read that fills its whole block leaves more in the kernel: the next one may follow in the same poll, so a
+  // frame's read takes all that came since the last (a slow frame meets a backlog, not a limit per frame).
+  template <class Buffers, class Handler>
+  void issue(const Buffers& buffers, Handler handler) {
     readThisPoll_ = true;
-    socket_.async_read_some(buffers, std::move(handler));
+    socket_.async_read_some(buffers, [this, block = net::buffer_size(buffers), handler = std::move(handler)](
+                                         const ErrorCode& ec, std::size_t bytes) mutable {
+      if (!ec && bytes == block) readThisPoll_ = false;
+      handler(ec, bytes);
+    });
   }
   // Starting a read never completes it inside the call: its handler runs from the I/O context.
   void resume() {
     if (!parked_) return;
     auto start = std::move(parked_);
     parked_ = nullptr;
-    readThisPoll_ = true;
     start();
   }
 
