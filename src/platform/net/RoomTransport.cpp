@@ -61,10 +61,10 @@ constexpr std::size_t kQueuedFrameCost = 48;
 using Socket = net::basic_stream_socket<tcp, net::io_context::executor_type>;
 
 // A socket whose reads, while paced, start at most once per network poll: the first read of a poll goes at once, a
-// further one waits for the start of the next poll (nextPoll()), unless the one before filled its block. A server that streams small frames then meets one
-// large read per frame rather than a read per few of its writes: its frames wait in the kernel between our reads
-// and leave its socket in large segments, where a client reading each as it comes makes every write a segment of
-// its own. Nothing that arrived before a poll waits longer than today: the poll's one read takes it.
+// further one waits for the start of the next poll (nextPoll()) unless the one before filled its block. A server
+// that streams small frames then meets one large read per frame rather than a read per few of its writes: its
+// frames wait in the kernel between our reads and leave its socket in large segments, where a client that reads
+// each as it comes makes every write a segment of its own. What arrived before a poll is read in that poll.
 class PacedSocket {
  public:
   using executor_type = Socket::executor_type;
