@@ -14,10 +14,18 @@
 // the send rate and the round trips, where a frame's wait would be measured instead of the client, the main thread
 // does nothing but poll, sleeping 20 µs whenever a poll brought nothing new, like an event loop waiting on its
 // socket. Each figure alternates the two clients round by round. The receive benchmark also reports the main
-// thread's processor time per event received, socket reads included.
+// thread's processor time per event received, socket reads included. A bare reader that only takes bytes shows
+// what each server can send to any client at all (BM_ReceiveCeilingOfTheServer).
+#include <arpa/inet.h>
 #include <malloc.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +33,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -282,6 +291,114 @@ void BM_AckRoundTripSideBySide(benchmark::State& state) {
   state.counters["ours_p99_over_node"] = state.counters["ours_p99_us"] / state.counters["node_p99_us"];
 }
 BENCHMARK(BM_AckRoundTripSideBySide)->Arg(1)->Arg(0)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+
+// --- What the server can send at all -------------------------------------------------------------------
+
+// A reader that costs next to nothing per event: a bare socket that joins "/bench", asks for a blast and takes the
+// bytes in 1 MiB reads, every `intervalMs` milliseconds (draining what is there) or, at 0, in blocking reads as they
+// come, looking only for the blast's end. No client receives from that server faster than this reader's best.
+class BareReader {
+ public:
+  BareReader() : buffer_(1u << 20) {}
+  ~BareReader() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  BareReader(const BareReader&) = delete;
+  BareReader& operator=(const BareReader&) = delete;
+
+  bool open(int port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd_ < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
+    const int one = 1;
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return sendAll("GET /socket.io/?EIO=4&transport=websocket HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                   "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                   "Sec-WebSocket-Version: 13\r\n\r\n") &&
+           readUntil("\"maxPayload\"") && sendText("40/bench,") && readUntil("40/bench,{");
+  }
+
+  /// Seconds until the whole blast of kEvents arrived, or a negative number when it did not.
+  double blast(int intervalMs) {
+    if (!sendText(R"(42/bench,["blast",{"count":)" + std::to_string(kEvents) + R"(,"size":200}])")) return -1;
+    const auto start = Clock::now();
+    carry_.clear();
+    for (long turn = 1; seconds(start) < 60; ++turn) {
+      if (intervalMs > 0) std::this_thread::sleep_until(start + std::chrono::milliseconds(intervalMs * turn));
+      while (true) {
+        const ssize_t n = ::recv(fd_, buffer_.data(), buffer_.size(), intervalMs > 0 ? MSG_DONTWAIT : 0);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n <= 0) return -1;
+        if (ends(std::string_view(buffer_.data(), static_cast<std::size_t>(n)))) return seconds(start);
+      }
+    }
+    return -1;
+  }
+
+ private:
+  static constexpr std::string_view kEnd = "blastDone";
+
+  // Whether the blast's end is in `chunk`, or across it and the one before.
+  bool ends(std::string_view chunk) {
+    const std::string seam = carry_ + std::string(chunk.substr(0, kEnd.size()));
+    if (seam.find(kEnd) != std::string::npos || chunk.find(kEnd) != std::string_view::npos) return true;
+    carry_ = std::string(chunk.substr(chunk.size() - std::min(chunk.size(), kEnd.size())));
+    return false;
+  }
+  bool sendAll(const std::string& bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+  }
+  // A masked text frame; the mask of zeros leaves the text as it is.
+  bool sendText(const std::string& text) {
+    std::string frame = "\x81";
+    if (text.size() < 126) {
+      frame += static_cast<char>(0x80 | text.size());
+    } else {
+      frame += static_cast<char>(0x80 | 126);
+      frame += static_cast<char>(text.size() >> 8);
+      frame += static_cast<char>(text.size() & 0xff);
+    }
+    frame += std::string(4, '\0') + text;
+    return sendAll(frame);
+  }
+  bool readUntil(std::string_view mark) {
+    std::string seen;
+    while (seen.find(mark) == std::string::npos) {
+      const ssize_t n = ::recv(fd_, buffer_.data(), buffer_.size(), 0);
+      if (n <= 0) return false;
+      seen.append(buffer_.data(), static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  std::string carry_;
+};
+
+// The server's own ceiling beside the two clients' figures: arguments are the server and the read interval.
+void BM_ReceiveCeilingOfTheServer(benchmark::State& state) {
+  if (!serverUp(state, state.range(0))) return;
+  BareReader reader;
+  if (!reader.open(server(state.range(0)).port())) return state.SkipWithError("could not connect");
+  double total = 0;
+  for (auto _ : state) {
+    const double elapsed = reader.blast(static_cast<int>(state.range(1)));
+    if (elapsed < 0) return state.SkipWithError("the blast did not end");
+    state.SetIterationTime(elapsed);
+    total += elapsed;
+  }
+  state.counters["bare_events_per_s"] = kEvents * static_cast<double>(state.iterations()) / total;
+}
+BENCHMARK(BM_ReceiveCeilingOfTheServer)
+    ->ArgsProduct({{1, 0}, {0, 1, 4, 16}})
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
 
 // --- Main-thread cost of one event ----------------------------------------------------------------------
 

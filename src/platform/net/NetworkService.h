@@ -49,12 +49,14 @@ class NetworkService : public FrameService {
     virtual void finished(CURLcode result) = 0;
   };
 
-  /// A client whose transfers may wait for a free slot of its own limits.
+  /// A client with work that waits for the next poll: transfers waiting for a free slot of its own limits, or a
+  /// socket read held until the next frame.
   class Starter {
    public:
     virtual ~Starter() = default;
-    /// Begins waiting transfers as the client's limits allow; called at the start of every poll(), before
-    /// libcurl is advanced. Runs no behaviour (failures are posted as completions).
+    /// Begins the waiting work (transfers as the client's limits allow, a held read); called at the start of
+    /// every poll(), before libcurl is advanced and the I/O handlers run. Runs no behaviour (failures are posted
+    /// as completions, a read's result as its handler).
     virtual void beginWaiting() = 0;
   };
 

@@ -88,7 +88,7 @@ bool RoomClient::connect() {
   if (factory_) {
     link_ = factory_(target_);
   } else {
-    link_ = makeWebSocketTransport(network_.ioContext(), target_.secure,
+    link_ = makeWebSocketTransport(network_, target_.secure,
                                    {options_.closeTimeoutSeconds, options_.maxFrameBytes, network_.caFile()});
   }
   const std::uint64_t connection = connectionId_;

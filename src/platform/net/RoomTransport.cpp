@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -17,6 +19,8 @@
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+
+#include "platform/net/NetworkService.h"
 
 // Closing a WebSocket tears down the layer under it, found by its type: under a read buffer, the socket it buffers.
 namespace boost::beast {
@@ -46,14 +50,105 @@ using tcp = net::ip::tcp;
 using ErrorCode = beast::error_code;
 
 // The WebSocket reads its frames 1536 bytes at a time; under it, plain sockets are read in blocks of
-// kReadBlockBytes, a system call per block rather than per few events. TLS reads whole records already.
-constexpr std::size_t kReadBlockBytes = 64u << 10;
+// kReadBlockBytes, a system call per block rather than per few events. TLS reads whole records already. Once the
+// link is open a plain socket is read once per network poll, so a block holds what a frame brings: at 60 frames a
+// second this takes 15 MB/s, far beyond any room; more waits in the kernel, whose receive window holds the server.
+constexpr std::size_t kReadBlockBytes = 256u << 10;
 // What a queued frame costs beyond its text: the string and its place in the queue. Counted with the text, so a
 // flood of one-byte pongs is held to the send limit as surely as a few long frames.
 constexpr std::size_t kQueuedFrameCost = 48;
 // The socket names the I/O context's own executor rather than a type-erased one, which every read would copy.
 using Socket = net::basic_stream_socket<tcp, net::io_context::executor_type>;
-using PlainStream = websocket::stream<beast::buffered_read_stream<Socket, beast::flat_buffer>>;
+
+// A socket whose reads, while paced, start at most once per network poll: the first read of a poll goes at once, a
+// further one waits for the start of the next poll (nextPoll()) unless the one before filled its block. A server
+// that streams small frames then meets one large read per frame rather than a read per few of its writes: its
+// frames wait in the kernel between our reads and leave its socket in large segments, where a client that reads
+// each as it comes makes every write a segment of its own. What arrived before a poll is read in that poll.
+class PacedSocket {
+ public:
+  using executor_type = Socket::executor_type;
+  using next_layer_type = Socket;
+  using lowest_layer_type = Socket::lowest_layer_type;
+
+  explicit PacedSocket(net::io_context& io) : socket_(io) {}
+
+  executor_type get_executor() noexcept { return socket_.get_executor(); }
+  Socket& next_layer() { return socket_; }
+  const Socket& next_layer() const { return socket_; }
+  lowest_layer_type& lowest_layer() { return socket_.lowest_layer(); }
+
+  template <class Buffers>
+  std::size_t read_some(const Buffers& buffers, ErrorCode& ec) {
+    return socket_.read_some(buffers, ec);
+  }
+  template <class Buffers>
+  std::size_t write_some(const Buffers& buffers, ErrorCode& ec) {
+    return socket_.write_some(buffers, ec);
+  }
+  template <class Buffers, class Handler>
+  auto async_read_some(const Buffers& buffers, Handler&& handler) {
+    return net::async_initiate<Handler, void(ErrorCode, std::size_t)>(
+        [this](auto&& ready, const Buffers& into) { startRead(into, std::move(ready)); }, handler, buffers);
+  }
+  template <class Buffers, class Handler>
+  auto async_write_some(const Buffers& buffers, Handler&& handler) {
+    return socket_.async_write_some(buffers, std::forward<Handler>(handler));
+  }
+
+  /// Paces the reads from now on, or stops pacing (a waiting read starts at once).
+  void pace(bool on) {
+    paced_ = on;
+    if (!on) resume();
+  }
+  /// A network poll begins: the waiting read, if any, starts now.
+  void nextPoll() {
+    readThisPoll_ = false;
+    resume();
+  }
+
+ private:
+  template <class Buffers, class Handler>
+  void startRead(const Buffers& buffers, Handler handler) {
+    if (paced_ && readThisPoll_) {
+      auto held = std::make_shared<Handler>(std::move(handler));
+      parked_ = [this, buffers, held] { issue(buffers, std::move(*held)); };
+      return;
+    }
+    issue(buffers, std::move(handler));
+  }
+  // A read that fills its whole block leaves more in the kernel: the next one may follow in the same poll, so a
+  // frame's read takes all that came since the last (a slow frame meets a backlog, not a limit per frame).
+  template <class Buffers, class Handler>
+  void issue(const Buffers& buffers, Handler handler) {
+    readThisPoll_ = true;
+    socket_.async_read_some(buffers, [this, block = net::buffer_size(buffers), handler = std::move(handler)](
+                                         const ErrorCode& ec, std::size_t bytes) mutable {
+      if (!ec && bytes == block) readThisPoll_ = false;
+      handler(ec, bytes);
+    });
+  }
+  // Starting a read never completes it inside the call: its handler runs from the I/O context.
+  void resume() {
+    if (!parked_) return;
+    auto start = std::move(parked_);
+    parked_ = nullptr;
+    start();
+  }
+
+  Socket socket_;
+  std::function<void()> parked_;
+  bool paced_ = false;
+  bool readThisPoll_ = false;
+};
+
+// Closing the WebSocket tears down the socket under the pacing.
+template <class Handler>
+void async_teardown(beast::role_type role, PacedSocket& socket, Handler&& handler) {
+  websocket::async_teardown(role, socket.next_layer(), std::forward<Handler>(handler));
+}
+
+using PlainStream = websocket::stream<beast::buffered_read_stream<PacedSocket, beast::flat_buffer>>;
 using TlsStream = websocket::stream<net::ssl::stream<Socket>>;
 
 std::string readFailure(const ErrorCode& ec, std::size_t maxFrameBytes, const websocket::close_reason& reason) {
@@ -83,21 +178,32 @@ std::shared_ptr<net::ssl::context> tlsContext(const RoomTransportOptions& option
 }
 
 template <class Stream>
-class WebSocketLink final : public RoomTransport, public std::enable_shared_from_this<WebSocketLink<Stream>> {
+class WebSocketLink final : public RoomTransport,
+                            private NetworkService::Starter,
+                            public std::enable_shared_from_this<WebSocketLink<Stream>> {
   static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
 
  public:
-  WebSocketLink(net::io_context& io, const RoomTransportOptions& options)
+  WebSocketLink(NetworkService& network, const RoomTransportOptions& options)
     requires(!kTls)
-      : options_(options), io_(io), resolver_(io), ws_(io), closeTimer_(io) {
+      : options_(options), network_(network), io_(network.ioContext()), resolver_(io_), ws_(io_),
+        closeTimer_(io_) {
+    // Beast reads as much as the buffer's free room: without the room held up front, a block is 512 bytes.
     ws_.next_layer().capacity(kReadBlockBytes);
+    ws_.next_layer().buffer().reserve(kReadBlockBytes);
   }
 
-  WebSocketLink(net::io_context& io, const RoomTransportOptions& options, std::shared_ptr<net::ssl::context> tls,
-                std::string tlsProblem)
+  WebSocketLink(NetworkService& network, const RoomTransportOptions& options,
+                std::shared_ptr<net::ssl::context> tls, std::string tlsProblem)
     requires(kTls)
-      : options_(options), tls_(std::move(tls)), tlsProblem_(std::move(tlsProblem)), io_(io), resolver_(io),
-        ws_(io, *tls_), closeTimer_(io) {}
+      : options_(options), tls_(std::move(tls)), tlsProblem_(std::move(tlsProblem)), network_(network),
+        io_(network.ioContext()), resolver_(io_), ws_(io_, *tls_), closeTimer_(io_) {}
+
+  ~WebSocketLink() override {
+    if (pacing_) network_.removeStarter(*this);
+  }
+  WebSocketLink(const WebSocketLink&) = delete;
+  WebSocketLink& operator=(const WebSocketLink&) = delete;
 
   void open(const RoomUrl& url, Events events) override {
     url_ = url;
@@ -128,6 +234,8 @@ class WebSocketLink final : public RoomTransport, public std::enable_shared_from
     events_ = {};
     if (closing_ || ended_) return;
     closing_ = true;
+    // The close handshake must not wait for polls that may never come.
+    stopPacing();
     if (!open_) {
       cut();
       return;
@@ -145,6 +253,29 @@ class WebSocketLink final : public RoomTransport, public std::enable_shared_from
 
  private:
   bool stopped() const { return closing_ || ended_; }
+
+  void beginWaiting() override {
+    if constexpr (!kTls) socket().nextPoll();
+  }
+
+  // Plain sockets are read once per poll from the open WebSocket on; the handshake reads as it needs.
+  void startPacing() {
+    if constexpr (!kTls) {
+      pacing_ = true;
+      network_.addStarter(*this);
+      socket().pace(true);
+    }
+  }
+
+  void stopPacing() {
+    if constexpr (!kTls) socket().pace(false);
+  }
+
+  PacedSocket& socket()
+    requires(!kTls)
+  {
+    return ws_.next_layer().next_layer();
+  }
 
   void resolved(const ErrorCode& ec, const tcp::resolver::results_type& results) {
     if (stopped()) return;
@@ -200,6 +331,7 @@ class WebSocketLink final : public RoomTransport, public std::enable_shared_from
     if (stopped()) return;
     if (ec) return fail("WebSocket handshake with " + url_.hostHeader() + " failed: " + ec.message());
     open_ = true;
+    startPacing();
     if (events_.opened) events_.opened();
     if (stopped()) return;
     read();
@@ -269,6 +401,7 @@ class WebSocketLink final : public RoomTransport, public std::enable_shared_from
     resolver_.cancel();
     closeTimer_.cancel();
     beast::get_lowest_layer(ws_).close(ignored);
+    stopPacing();  // a waiting read starts on the closed socket and ends with an error
     queue_.clear();
     queuedBytes_ = 0;
   }
@@ -276,6 +409,7 @@ class WebSocketLink final : public RoomTransport, public std::enable_shared_from
   RoomTransportOptions options_;
   std::shared_ptr<net::ssl::context> tls_;  // before the stream, which uses it
   std::string tlsProblem_;
+  NetworkService& network_;
   net::io_context& io_;
   tcp::resolver resolver_;
   Stream ws_;
@@ -290,16 +424,17 @@ class WebSocketLink final : public RoomTransport, public std::enable_shared_from
   bool closing_ = false;
   bool closeStarted_ = false;
   bool ended_ = false;
+  bool pacing_ = false;  // registered for the start of every poll
 };
 
 }  // namespace
 
-std::shared_ptr<RoomTransport> makeWebSocketTransport(boost::asio::io_context& io, bool secure,
+std::shared_ptr<RoomTransport> makeWebSocketTransport(NetworkService& network, bool secure,
                                                       const RoomTransportOptions& options) {
-  if (!secure) return std::make_shared<WebSocketLink<PlainStream>>(io, options);
+  if (!secure) return std::make_shared<WebSocketLink<PlainStream>>(network, options);
   std::string problem;
   auto context = tlsContext(options, problem);
-  return std::make_shared<WebSocketLink<TlsStream>>(io, options, std::move(context), std::move(problem));
+  return std::make_shared<WebSocketLink<TlsStream>>(network, options, std::move(context), std::move(problem));
 }
 
 }  // namespace rs

@@ -10,11 +10,9 @@
 
 #include "platform/net/RoomPacket.h"
 
-namespace boost::asio {
-class io_context;
-}
-
 namespace rs {
+
+class NetworkService;
 
 /// Limits of one link.
 struct RoomTransportOptions {
@@ -53,10 +51,11 @@ class RoomTransport {
   virtual std::size_t queuedBytes() const = 0;
 };
 
-/// A WebSocket link on `io`, over TLS when `secure` (which must outlive every operation of it; handlers pending
-/// when the context goes are destroyed without running). The link keeps itself alive while operations are
-/// pending. A store or CA file that cannot be read makes open() report `ended`.
-std::shared_ptr<RoomTransport> makeWebSocketTransport(boost::asio::io_context& io, bool secure,
+/// A WebSocket link on `network`'s I/O context, over TLS when `secure` (the service must outlive every operation
+/// of it; handlers pending when the context goes are destroyed without running). The link keeps itself alive while
+/// operations are pending. Once open, a plain link reads its socket once per poll of `network`, at its start. A
+/// store or CA file that cannot be read makes open() report `ended`.
+std::shared_ptr<RoomTransport> makeWebSocketTransport(NetworkService& network, bool secure,
                                                       const RoomTransportOptions& options);
 
 }  // namespace rs

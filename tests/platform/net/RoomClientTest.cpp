@@ -175,6 +175,31 @@ TEST_F(RoomClientServerTest, AStreamOfThousandsOfEventsArrivesWhole) {
   EXPECT_EQ(countOf(LogKind::Error), 0);
 }
 
+// The socket is read once per poll, at its start: what the server sent before a poll is handled in that poll,
+// not one frame later.
+TEST_F(RoomClientServerTest, WhatArrivedBeforeAPollIsHandledInThatPoll) {
+  RoomClient client;
+  open(client, server.wsUrl("/bench"), {"connect"});
+  ASSERT_TRUE(pollForEvent("connect:"));
+  int received = 0;
+  std::string done;
+  client.on("blastEvent", [&](const nlohmann::json&) { ++received; });
+  client.on("blastDone", [&](const nlohmann::json& data) { done = data.value("count", ""); });
+  for (int round = 1; round <= 3; ++round) {
+    received = 0;
+    done.clear();
+    nlohmann::ordered_json blast;
+    blast["count"] = 20;
+    blast["size"] = 200;
+    ASSERT_TRUE(client.emit("blast", blast));
+    // Well inside the fixture server's ping interval and timeout (100 ms each), which a pause without polls must keep.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    network().poll();
+    EXPECT_EQ(done, "20") << "round " << round;
+    EXPECT_EQ(received, 20) << "round " << round;
+  }
+}
+
 TEST_F(RoomClientServerTest, EveryConnectStartsFromAnEmptyHandlerTableAndCloseDeliversNothingMore) {
   RoomClient client;
   client.setUrl(server.wsUrl("/bench"));
