@@ -89,7 +89,7 @@ class PacedSocket {
   template <class Buffers, class Handler>
   auto async_read_some(const Buffers& buffers, Handler&& handler) {
     return net::async_initiate<Handler, void(ErrorCode, std::size_t)>(
-        [this](auto&& ready, const Buffers& into) { startRead(into, std::move(ready)); }, handler, buffers);
+        [this](auto&& ready, const Buffers& into) { this->startRead(into, std::move(ready)); }, handler, buffers);
   }
   template <class Buffers, class Handler>
   auto async_write_some(const Buffers& buffers, Handler&& handler) {
