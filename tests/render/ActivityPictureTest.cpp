@@ -18,6 +18,7 @@
 #include "HostViewer.h"
 #include "platform/core/SceneManager.h"
 #include "render/RenderFixture.h"
+#include "render/RidingFixture.h"
 #include "support/ModuleFixture.h"
 
 namespace rs::render::test {
@@ -104,20 +105,8 @@ void expectLikeReference(OffscreenView& view, const std::string& activity) {
                          << c.worstY << " (by " << c.worst << ")";
 }
 
-class RidePicture : public ModuleFixture {
+class RidePicture : public RidingFixture {
  protected:
-  void rideTo(const std::string& scene) {
-    call("AppToScene", "obtainUserInfo", "20002,骑行者小周,http://127.0.0.1:9/avatar.jpg,script-token,bike");
-    runUntil(3.6);
-    call("AppToScene", "obtainSceneType", scene);
-    runUntil(9.0);
-    call("AppToScene", "obtainBleState", "true");
-    for (int k = 0; k < 3; ++k) {
-      runUntil(20.0 + 10.0 * k);
-      call("AppToScene", "obtainBleData", "18.0,21.5,0." + std::to_string(5 + k) + ",66,118,0,420,0,0,0");
-    }
-    runUntil(41.0);
-  }
   OffscreenView view;
 };
 

@@ -5,7 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/PathFollower.h"
 #include "render/RenderFixture.h"
-#include "support/ModuleFixture.h"
+#include "render/RidingFixture.h"
 
 namespace rs::render::test {
 namespace {
@@ -13,20 +13,11 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-class RideSnapshotTest : public ModuleFixture {
+class RideSnapshotTest : public RidingFixture {
  protected:
   void SetUp() override {
-    ModuleFixture::SetUp();
-    call("AppToScene", "obtainUserInfo", "20002,骑行者小周,http://127.0.0.1:9/avatar.jpg,script-token,bike");
-    runUntil(3.6);
-    call("AppToScene", "obtainSceneType", "12");
-    runUntil(9.0);
-    call("AppToScene", "obtainBleState", "true");
-    for (int k = 0; k < 3; ++k) {
-      runUntil(20.0 + 10.0 * k);
-      call("AppToScene", "obtainBleData", "18.0,21.5,0." + std::to_string(5 + k) + ",66,118,0,420,0,0,0");
-    }
-    runUntil(41.0);
+    RidingFixture::SetUp();
+    rideTo("12");
     ASSERT_EQ(activeScene(), "bike1");
   }
 

@@ -1,36 +1,19 @@
 #include "support/FitCheck.h"
 
-#include <array>
-#include <cstdio>
-#include <memory>
+#include "support/CommandOutput.h"
 
 namespace rs::test {
 
-namespace {
-
-std::string quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-}  // namespace
-
 FitSummary::FitSummary(const std::filesystem::path& file) {
   const std::string tools = RIDESCENE_SOURCE_ROOT "/tests/tools";
-  const std::string command = "node " + quote(tools + "/fit-summary.mjs") + " " + quote(file.string()) + " 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) {
+  const auto run = runCommand("node " + shellQuoted(tools + "/fit-summary.mjs") + " " + shellQuoted(file.string()));
+  if (!run) {
     failure_ = "node could not be started";
     return;
   }
-  std::string out;
-  std::array<char, 4096> chunk;
-  while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe.get())) out.append(chunk.data(), n);
-  const int status = pclose(pipe.release());
-  json_ = nlohmann::json::parse(out, nullptr, false);
-  if (status != 0 || !json_.is_object()) {
-    failure_ = "fit-summary exit " + std::to_string(status) + ": " + out.substr(0, 2000);
+  json_ = nlohmann::json::parse(run->text, nullptr, false);
+  if (run->status != 0 || !json_.is_object()) {
+    failure_ = "fit-summary exit " + std::to_string(run->status) + ": " + run->text.substr(0, 2000);
     json_ = nlohmann::json::object();
   }
 }

@@ -4,35 +4,18 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
-#include <array>
-#include <cstdio>
-#include <memory>
-
 #include "kits/workout/TcxFile.h"
+#include "support/CommandOutput.h"
 
 namespace rs::test {
-
-namespace {
-
-std::string quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-}  // namespace
 
 std::filesystem::path tcxSchema() { return RIDESCENE_SOURCE_ROOT "/tests/data/tcx/TrainingCenterDatabasev2.xsd"; }
 
 std::string schemaProblems(const std::filesystem::path& file) {
-  const std::string command = "xmllint --noout --schema " + quote(tcxSchema().string()) + " " + quote(file.string()) + " 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return "xmllint could not be started";
-  std::string report;
-  std::array<char, 512> chunk;
-  while (std::fgets(chunk.data(), chunk.size(), pipe.get())) report += chunk.data();
-  const int status = pclose(pipe.release());
-  return status == 0 ? std::string() : "xmllint exit " + std::to_string(status) + ": " + report;
+  const auto run = runCommand("xmllint --noout --schema " + shellQuoted(tcxSchema().string()) + " " +
+                              shellQuoted(file.string()));
+  if (!run) return "xmllint could not be started";
+  return run->status == 0 ? std::string() : "xmllint exit " + std::to_string(run->status) + ": " + run->text;
 }
 
 TcxDocument::TcxDocument(const std::filesystem::path& file) {
