@@ -10,7 +10,8 @@
 //   heap_MiB     what malloc has handed out and not taken back (mallinfo2: arena in use plus mapped blocks);
 //   rss_MiB      the whole resident set (VmRSS), which adds the code pages of the shared libraries a run touches
 //                (libstdc++, OpenSSL, libcurl, SQLite...), shared with every other process that maps them;
-//   file_MiB     that file-backed part alone (RssFile).
+//   file_MiB     that file-backed part alone (RssFile);
+//   arena_MiB    of the private memory, the regions the scene's objects and components live in (SceneArena).
 // The first row is the same room without the flood (a server that only lets the module join), the baseline.
 #include <malloc.h>
 
@@ -25,6 +26,7 @@
 
 #include "activities/freeride/FreeMotionInit.h"
 #include "module/Module.h"
+#include "platform/core/SceneArena.h"
 #include "support/PeerProcess.h"
 
 namespace {
@@ -105,6 +107,7 @@ void BM_FreeRideRoomMemory(benchmark::State& state) {
     state.counters["heap_MiB"] = peaks.heap;
     state.counters["rss_MiB"] = peaks.rss;
     state.counters["file_MiB"] = peaks.file;
+    state.counters["arena_MiB"] = static_cast<double>(rs::SceneArena::get().reservedBytes()) / kMiB;
   }
 }
 BENCHMARK(BM_FreeRideRoomMemory)->Arg(0)->Arg(1)->ArgName("flood")->Iterations(1)->Unit(benchmark::kSecond);

@@ -20,10 +20,10 @@ struct ModuleSettings {
   /// on loopback (RaceSocketCtrl::kDefaultRoomServerBaseUrl, ws://127.0.0.1:8781).
   std::string roomBaseUrl;
   /// Most bytes the room connection holds unsent (a server that stops reading), and most bytes of received room
-  /// events waiting for the main thread (a server that floods); past either the connection ends, logged, and a
-  /// ride begins to rejoin.
+  /// events waiting for the main thread (a server that floods), counted as parsed; past either the connection
+  /// ends, logged, and a ride begins to rejoin.
   std::size_t roomSendQueueBytes = 1u << 20;
-  std::size_t roomReceiveBytes = 4u << 20;
+  std::size_t roomReceiveBytes = 16u << 20;
   std::uint64_t seed = 1;
   int framesPerSecond = 60;
   /// PEM bundle of certificate authorities trusted for HTTPS and wss:// besides the system's (a host's own

@@ -18,7 +18,7 @@ SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 SceneObject::~SceneObject() = default;
 
 SceneObject& SceneObject::create(const std::string& name, SceneObject* parent) {
-  auto object = std::make_shared<SceneObject>(name);
+  auto object = std::allocate_shared<SceneObject>(SceneAllocator<SceneObject>(), name);
   SceneObject& ref = *object;
   if (parent) {
     ref.parent_ = parent;

@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/SceneArena.h"
 
 namespace rs {
 
@@ -103,7 +104,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
 
   template <class T, class... Args>
   T& addComponent(Args&&... args) {
-    auto component = std::make_shared<T>(std::forward<Args>(args)...);
+    auto component = std::allocate_shared<T>(SceneAllocator<T>(), std::forward<Args>(args)...);
     T& ref = *component;
     component->frameCallbacks_ = Component::frameCallbacksOf<T>();
     attach(component);

@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/net/JsonFootprint.h"
 
 namespace rs {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 constexpr int kMaxBadInputLines = 20;
 constexpr std::size_t kMaxUnknownEventsLogged = 64;
 constexpr std::size_t kExcerptBytes = 64;
-// What a received event costs beyond the text of its frame while it waits: its parsed form and its completion.
+// What a received event costs beyond its parsed payload and name while it waits: its completion in the queue.
 constexpr std::size_t kPendingEventCost = 256;
 
 std::string excerpt(std::string_view text) {
@@ -171,7 +172,6 @@ void RoomClient::frameArrived(std::uint64_t connection, std::string_view frame) 
              std::to_string(handshake_.maxPayload) + " bytes dropped");
     return;
   }
-  frameBytes_ = frame.size();
   RoomPacket packet = decodeRoomFrame(frame);
   if (packet.kind == RoomPacket::Kind::Malformed) {
     badInput("malformed packet dropped (" + packet.error + "): " + excerpt(frame));
@@ -245,13 +245,15 @@ void RoomClient::handleRefused(const RoomPacket& packet) {
 
 void RoomClient::handleEvent(RoomPacket& packet) {
   if (state_ != RoomState::Open) return badInput("event before the namespace was joined dropped");
-  if (pendingBytes_ + frameBytes_ + kPendingEventCost > options_.maxPendingBytes) {
+  nlohmann::json data = packet.args.empty() ? nlohmann::json() : std::move(packet.args.front());
+  // Counted as it waits: parsed, not as the text that came. An event is always taken when none waits, so that one
+  // large room's rider list is handled whatever the limit.
+  const std::size_t bytes = jsonFootprint(data) + packet.event.capacity() + kPendingEventCost;
+  if (pendingBytes_ > 0 && pendingBytes_ + bytes > options_.maxPendingBytes) {
     return fail("events of " + std::to_string(pendingBytes_) + " bytes wait for their handlers (limit " +
                 std::to_string(options_.maxPendingBytes) + " bytes)");
   }
-  const std::size_t bytes = frameBytes_ + kPendingEventCost;
   pendingBytes_ += bytes;
-  nlohmann::json data = packet.args.empty() ? nlohmann::json() : std::move(packet.args.front());
   network_.post(token_.ref(), [this, connection = connectionId_, bytes, event = std::move(packet.event),
                                data = std::move(data)] {
     if (connection == connectionId_) pendingBytes_ -= bytes;

@@ -35,10 +35,11 @@ struct RoomClientOptions {
   /// Most bytes of frames waiting to be written (emits and pongs, each counted with 48 bytes for holding it). A
   /// server that stops reading holds them; one more beyond the limit ends the connection ("disconnect").
   std::size_t maxQueuedBytes = 1u << 20;
-  /// Most bytes of received events waiting for their handlers (the text of their frames and 256 bytes each for
-  /// holding them). A server that sends faster than the main thread handles fills them; one more beyond the
-  /// limit ends the connection.
-  std::size_t maxPendingBytes = 4u << 20;
+  /// Most bytes of received events waiting for their handlers: their payloads as parsed (jsonFootprint, about
+  /// eight times the text of a rider list), their names and 256 bytes each for holding them. A server that sends
+  /// faster than the main thread handles fills them; one more beyond the limit ends the connection. An event is
+  /// always taken when none waits, however large.
+  std::size_t maxPendingBytes = 16u << 20;
 };
 
 /// Where a room client stands. wss servers are verified against the system's store and the network service's CA
@@ -162,7 +163,6 @@ class RoomClient {
   std::map<std::uint64_t, AckHandler> acks_;
   std::uint64_t nextAckId_ = 0;
   std::size_t pendingBytes_ = 0;
-  std::size_t frameBytes_ = 0;  // size of the frame being handled
   int badInputLogged_ = 0;
   bool dropLogged_ = false;
   std::set<std::string> unknownLogged_;

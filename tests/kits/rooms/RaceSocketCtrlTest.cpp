@@ -315,6 +315,9 @@ TEST_F(RaceSocketCtrlTest, RiderListsApplyOneRiderEvery200MillisecondsAndSkipThe
 TEST_F(RaceSocketCtrlTest, LongRiderListsNeitherStallAFrameNorGrowWithoutBound) {
   ScriptedRoom room("/roadRaceRoom");
   RaceSocketCtrl::roomServerBaseUrl = room.baseUrl();
+  // The twenty lists arrive in one network phase and parse to about 16 MiB: the receive limit is set past them, so
+  // that what ends here is the waiting entries' own bound.
+  RaceSocketCtrl::roomClientOptions.maxPendingBytes = 64u << 20;
   ConfigP::loadSceneName = "bikeRoom";
   RaceConfig::socketId = "me";
   ctrl().ConnectSocket();

@@ -472,6 +472,56 @@ TEST_F(RoomClientTest, AFloodOfEventsEndsTheConnectionAtTheReceiveLimit) {
   EXPECT_LE(client.pendingBytes(), options.maxPendingBytes);
 }
 
+// The limit counts events as they wait, parsed: rider lists whose text is a fifth of the limit end the connection,
+// while one list alone, parsed far past the limit, is handled when nothing else waits.
+TEST_F(RoomClientTest, TheReceiveLimitCountsEventsAsParsed) {
+  std::string list = "{\"raceDataList\":[";
+  for (int k = 0; k < 100; ++k) {
+    if (k > 0) list += ",";
+    list += "{\"socketId\":\"r" + std::to_string(k) +
+            "\",\"speed\":\"21.5\",\"distance\":\"3.25\",\"playerPath\":\"1\",\"currentPoint\":\"9\"}";
+  }
+  list += "]}";
+  constexpr int kLists = 10;
+  ScriptedRoomPeer peer([&](PeerLink& link, int) {
+    if (!link.handshake(kNsp)) return;
+    for (int i = 0; i < kLists; ++i)
+      if (!link.sendEvent(kNsp, "list", list)) return;
+    link.readUntil("never");
+  });
+  RoomClientOptions options;
+  options.maxPendingBytes = list.size() * kLists * 5;
+  RoomClient client(options);
+  open(client, peer.url(kNsp), {"connect", "disconnect"});
+  int handled = 0;
+  client.on("list", [&](const nlohmann::json&) { ++handled; });
+  ASSERT_TRUE(pollForEvent("connect:"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(pollForEvent("disconnect:"));
+  EXPECT_THAT(events.back(), HasSubstr("wait for their handlers"));
+  EXPECT_GE(handled, 1);
+  EXPECT_LT(handled, kLists);
+
+  // One list, a third of whose parsed size is the whole limit.
+  ScriptedRoomPeer single([&](PeerLink& link, int) {
+    if (!link.handshake(kNsp)) return;
+    if (!link.sendEvent(kNsp, "list", list)) return;
+    link.readUntil("never");
+  });
+  RoomClientOptions tight;
+  tight.maxPendingBytes = list.size() * 2;
+  RoomClient alone(tight);
+  events.clear();
+  open(alone, single.url(kNsp), {"connect", "disconnect"});
+  handled = 0;
+  alone.on("list", [&](const nlohmann::json&) { ++handled; });
+  ASSERT_TRUE(pollForEvent("connect:"));
+  ASSERT_TRUE(pollFor([&] { return handled == 1; }));
+  pollFor(0.2);
+  EXPECT_FALSE(hasEvent("disconnect:")) << events.back();
+  EXPECT_TRUE(alone.connected());
+}
+
 // Each way a server can fail the handshake ends the attempt with one connect_error and no connect.
 TEST_F(RoomClientTest, AServerThatFailsTheHandshakeEndsTheAttempt) {
   struct Case {
