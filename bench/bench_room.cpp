@@ -8,7 +8,8 @@
 //
 // Our client runs as the module runs it, on the network service polled by the main thread, and Node's runs its own
 // event loop as it always did: it waits on its socket, then reads and handles what came. For the receive rate ours
-// polls once per frame at the host's top frame rate (1000 frames a second, the most --fps takes) and sleeps between
+// polls once per frame (the second argument: 1000 frames a second, the most --fps takes, or the module's default 60;
+// a figure at 60 is counted in whole frames, so it reads a little low) and sleeps between
 // frames (polling without pause, as an event loop does, scores about the same). The server streams the events
 // and writes each of its flushes at once, so that the figure is the client's and not the server's. For
 // the send rate and the round trips, where a frame's wait would be measured instead of the client, the main thread
@@ -112,14 +113,15 @@ struct Connection {
     }
     return true;
   }
-  /// Polls once per frame until `done()`, frames paced to the wall clock at 1000 a second as the host paces them.
+  /// Polls once per frame until `done()`, frames paced to the wall clock at `fps` a second as the host paces them.
   template <class Done>
-  bool pollEachFrameUntil(Done done, double limitSeconds = 60) {
+  bool pollEachFrameUntil(Done done, long fps, double limitSeconds = 60) {
     const auto start = Clock::now();
+    const auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     for (long frame = 1; !done(); ++frame) {
       if (seconds(start) > limitSeconds) return false;
       network.poll();
-      std::this_thread::sleep_until(start + std::chrono::milliseconds(frame));
+      std::this_thread::sleep_until(start + frame * frameTime);
     }
     return true;
   }
@@ -165,16 +167,16 @@ class OurClient {
     return true;
   }
 
-  /// The server sends kEvents, polled once per frame at 1000 frames a second; `cpu` gets the main thread's
+  /// The server sends kEvents, polled once per frame at `fps` frames a second; `cpu` gets the main thread's
   /// processor seconds.
-  double receive(double* cpu) {
+  double receive(long fps, double* cpu) {
     received_ = 0;
     blastDone_ = false;
     const auto start = Clock::now();
     const double cpuStart = threadCpuSeconds();
     c_.client.emit("blast", {{"count", kEvents}, {"size", 200}});
     const auto done = [this] { return blastDone_; };
-    const bool finished = c_.pollEachFrameUntil(done);
+    const bool finished = c_.pollEachFrameUntil(done, fps);
     *cpu = threadCpuSeconds() - cpuStart;
     return finished && received_ == kEvents ? seconds(start) : -1;
   }
@@ -237,7 +239,7 @@ void BM_ReceiveSideBySide(benchmark::State& state) {
   double cpu = 0;
   for (auto _ : state) {
     double spent = 0;
-    const double elapsed = ours.receive(&spent);
+    const double elapsed = ours.receive(state.range(1), &spent);
     if (elapsed < 0) return state.SkipWithError("our client lost events");
     state.SetIterationTime(elapsed);
     oursTotal += elapsed;
@@ -247,7 +249,7 @@ void BM_ReceiveSideBySide(benchmark::State& state) {
   rates(state, oursTotal, nodeTotal);
   state.counters["main_thread_us_per_event"] = cpu * 1e6 / (kEvents * static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_ReceiveSideBySide)->Arg(1)->Arg(0)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiveSideBySide)->ArgsProduct({{1, 0}, {1000, 60}})->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 void BM_SendSideBySide(benchmark::State& state) {
   if (!serverUp(state, state.range(0))) return;
