@@ -29,6 +29,11 @@ char* mapRegion(std::size_t bytes) {
   return aligned;
 }
 
+// Every block of a class has the same size: `bytes` rounded up to the alignment, at least one grain.
+constexpr std::size_t roundedUp(std::size_t bytes, std::size_t grain) {
+  return std::max(grain, (bytes + grain - 1) / grain * grain);
+}
+
 }  // namespace
 
 SceneArena& SceneArena::get() {
@@ -38,7 +43,7 @@ SceneArena& SceneArena::get() {
 
 void* SceneArena::allocate(std::size_t bytes) {
   if (!kInUse || bytes > kLargestBlock) return ::operator new(bytes);
-  const std::size_t rounded = std::max(kGrain, (bytes + kGrain - 1) / kGrain * kGrain);
+  const std::size_t rounded = roundedUp(bytes, kGrain);
   std::lock_guard lock(mutex_);
   FreeBlock*& head = free_[rounded / kGrain - 1];
   if (head) {
@@ -55,9 +60,8 @@ void SceneArena::deallocate(void* block, std::size_t bytes) noexcept {
     ::operator delete(block, bytes);
     return;
   }
-  const std::size_t rounded = std::max(kGrain, (bytes + kGrain - 1) / kGrain * kGrain);
   std::lock_guard lock(mutex_);
-  FreeBlock*& head = free_[rounded / kGrain - 1];
+  FreeBlock*& head = free_[roundedUp(bytes, kGrain) / kGrain - 1];
   head = new (block) FreeBlock{head};
 }
 
