@@ -57,7 +57,7 @@ void* SceneArena::allocate(std::size_t bytes) {
 void SceneArena::deallocate(void* block, std::size_t bytes) noexcept {
   if (!block) return;
   if (!kInUse || bytes > kLargestBlock) {
-    ::operator delete(block, bytes);
+    ::operator delete(block);
     return;
   }
   std::lock_guard lock(mutex_);
