@@ -213,12 +213,20 @@ int SceneObject::siblingIndex() const {
 
 void SceneObject::setSiblingIndex(int index) {
   auto& list = siblings();
-  auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
-  if (it == list.end()) return;
-  auto self = *it;
-  list.erase(it);
-  const auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(list.size())));
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), self);
+  if (list.empty()) return;
+  const auto last = static_cast<std::ptrdiff_t>(list.size() - 1);
+  const auto at = list.begin() + std::clamp(static_cast<std::ptrdiff_t>(index), std::ptrdiff_t{0}, last);
+  // A list being put in order asks for places near where its objects already are: look from there first.
+  const auto isThis = [this](const auto& p) { return p.get() == this; };
+  auto it = std::find_if(at, list.end(), isThis);
+  if (it == list.end()) it = std::find_if(list.begin(), at, isThis);
+  if (it == at) return;  // already there, or not among its siblings
+  // Only the objects between the two places move, each by one.
+  if (it > at) {
+    std::rotate(at, it, it + 1);
+  } else {
+    std::rotate(it, it + 1, at + 1);
+  }
 }
 
 void SceneObject::setAsLastSibling() { setSiblingIndex(static_cast<int>(siblings().size())); }

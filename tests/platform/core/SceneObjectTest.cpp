@@ -117,6 +117,11 @@ TEST_F(SceneObjectTest, SiblingOrderCanBeChanged) {
   EXPECT_THAT(childNames(parent), ElementsAre("b", "d", "c", "a"));
   parent.findChild("a")->setSiblingIndex(-5);
   EXPECT_THAT(childNames(parent), ElementsAre("a", "b", "d", "c"));
+  parent.findChild("a")->setSiblingIndex(2);
+  EXPECT_THAT(childNames(parent), ElementsAre("b", "d", "a", "c"));
+  parent.findChild("a")->setSiblingIndex(0);
+  parent.findChild("a")->setSiblingIndex(0);
+  EXPECT_THAT(childNames(parent), ElementsAre("a", "b", "d", "c"));
   EXPECT_EQ(parent.child(1)->name(), "b");
   EXPECT_EQ(parent.child(4), nullptr);
 
