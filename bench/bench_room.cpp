@@ -15,8 +15,10 @@
 // the send rate and the round trips, where a frame's wait would be measured instead of the client, the main thread
 // does nothing but poll, sleeping 20 µs whenever a poll brought nothing new, like an event loop waiting on its
 // socket. Each figure alternates the two clients round by round. The receive benchmark also reports the main
-// thread's processor time per event received, socket reads included. A bare reader that only takes bytes shows
-// what each server can send to any client at all (BM_ReceiveCeilingOfTheServer).
+// thread's processor time per event received, socket reads included. Each receive figure is taken on a burst of
+// 20,000 events and on a stream of 100,000, where both ends have settled into their pace (Node's client receives
+// more slowly the longer it goes on). A bare reader that only takes bytes shows what each server can send to any
+// client at all (BM_ReceiveCeilingOfTheServer).
 #include <arpa/inet.h>
 #include <malloc.h>
 #include <netinet/in.h>
@@ -77,12 +79,12 @@ double threadCpuSeconds() {
 }
 
 // A connected client of our own on the "/bench" namespace, polled without pause.
-// Its limits are set above the workloads' bursts (20,000 events sent or received at once): the module's defaults
+// Its limits are set above the workloads' bursts (up to 100,000 events sent or received at once): the module's defaults
 // would end the connection, as they are meant to against a server that floods.
 rs::RoomClientOptions benchOptions() {
   rs::RoomClientOptions options;
   options.maxQueuedBytes = 64u << 20;
-  options.maxPendingBytes = 64u << 20;
+  options.maxPendingBytes = 256u << 20;
   return options;
 }
 
@@ -167,18 +169,18 @@ class OurClient {
     return true;
   }
 
-  /// The server sends kEvents, polled once per frame at `fps` frames a second; `cpu` gets the main thread's
+  /// The server sends `count` events, polled once per frame at `fps` frames a second; `cpu` gets the main thread's
   /// processor seconds.
-  double receive(long fps, double* cpu) {
+  double receive(long fps, int count, double* cpu) {
     received_ = 0;
     blastDone_ = false;
     const auto start = Clock::now();
     const double cpuStart = threadCpuSeconds();
-    c_.client.emit("blast", {{"count", kEvents}, {"size", 200}});
+    c_.client.emit("blast", {{"count", count}, {"size", 200}});
     const auto done = [this] { return blastDone_; };
     const bool finished = c_.pollEachFrameUntil(done, fps);
     *cpu = threadCpuSeconds() - cpuStart;
-    return finished && received_ == kEvents ? seconds(start) : -1;
+    return finished && received_ == count ? seconds(start) : -1;
   }
 
   /// We send kEvents, then ask for the count, which comes back once the server has taken them all.
@@ -215,8 +217,8 @@ class OurClient {
   bool blastDone_ = false;
 };
 
-void rates(benchmark::State& state, double oursSeconds, double nodeSeconds) {
-  const double events = kEvents * static_cast<double>(state.iterations());
+void rates(benchmark::State& state, double oursSeconds, double nodeSeconds, int count = kEvents) {
+  const double events = count * static_cast<double>(state.iterations());
   state.counters["ours_events_per_s"] = events / oursSeconds;
   state.counters["node_events_per_s"] = events / nodeSeconds;
   state.counters["ours_over_node"] = nodeSeconds / oursSeconds;
@@ -234,22 +236,28 @@ void BM_ReceiveSideBySide(benchmark::State& state) {
   if (!serverUp(state, state.range(0))) return;
   OurClient ours;
   if (!ours.open(state.range(0))) return state.SkipWithError("could not connect");
+  const int count = static_cast<int>(state.range(2));
   double oursTotal = 0;
   double nodeTotal = 0;
   double cpu = 0;
   for (auto _ : state) {
     double spent = 0;
-    const double elapsed = ours.receive(state.range(1), &spent);
+    const double elapsed = ours.receive(state.range(1), count, &spent);
     if (elapsed < 0) return state.SkipWithError("our client lost events");
     state.SetIterationTime(elapsed);
     oursTotal += elapsed;
     cpu += spent;
-    nodeTotal += runNode(state.range(0), "receive", kEvents)["seconds"].get<double>();
+    nodeTotal += runNode(state.range(0), "receive", count)["seconds"].get<double>();
   }
-  rates(state, oursTotal, nodeTotal);
-  state.counters["main_thread_us_per_event"] = cpu * 1e6 / (kEvents * static_cast<double>(state.iterations()));
+  rates(state, oursTotal, nodeTotal, count);
+  state.counters["main_thread_us_per_event"] = cpu * 1e6 / (count * static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_ReceiveSideBySide)->ArgsProduct({{1, 0}, {1000, 60}})->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+// Arguments: the server, our frames a second, the events of one blast (a burst, and a stream five times as long).
+BENCHMARK(BM_ReceiveSideBySide)
+    ->ArgsProduct({{1, 0}, {1000, 60}, {kEvents, 5 * kEvents}})
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SendSideBySide(benchmark::State& state) {
   if (!serverUp(state, state.range(0))) return;
@@ -324,9 +332,9 @@ class BareReader {
            readUntil("\"maxPayload\"") && sendText("40/bench,") && readUntil("40/bench,{");
   }
 
-  /// Seconds until the whole blast of kEvents arrived, or a negative number when it did not.
-  double blast(int intervalMs) {
-    if (!sendText(R"(42/bench,["blast",{"count":)" + std::to_string(kEvents) + R"(,"size":200}])")) return -1;
+  /// Seconds until the whole blast of `count` events arrived, or a negative number when it did not.
+  double blast(int intervalMs, int count) {
+    if (!sendText(R"(42/bench,["blast",{"count":)" + std::to_string(count) + R"(,"size":200}])")) return -1;
     const auto start = Clock::now();
     carry_.clear();
     for (long turn = 1; seconds(start) < 60; ++turn) {
@@ -382,22 +390,23 @@ class BareReader {
   std::string carry_;
 };
 
-// The server's own ceiling beside the two clients' figures: arguments are the server and the read interval.
+// The server's own ceiling beside the two clients' figures: arguments are the server, the read interval and the
+// events of one blast.
 void BM_ReceiveCeilingOfTheServer(benchmark::State& state) {
   if (!serverUp(state, state.range(0))) return;
   BareReader reader;
   if (!reader.open(server(state.range(0)).port())) return state.SkipWithError("could not connect");
   double total = 0;
   for (auto _ : state) {
-    const double elapsed = reader.blast(static_cast<int>(state.range(1)));
+    const double elapsed = reader.blast(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
     if (elapsed < 0) return state.SkipWithError("the blast did not end");
     state.SetIterationTime(elapsed);
     total += elapsed;
   }
-  state.counters["bare_events_per_s"] = kEvents * static_cast<double>(state.iterations()) / total;
+  state.counters["bare_events_per_s"] = static_cast<double>(state.range(2) * state.iterations()) / total;
 }
 BENCHMARK(BM_ReceiveCeilingOfTheServer)
-    ->ArgsProduct({{1, 0}, {0, 1, 4, 16}})
+    ->ArgsProduct({{1, 0}, {0, 1, 4, 16}, {kEvents, 5 * kEvents}})
     ->UseManualTime()
     ->Iterations(8)
     ->Unit(benchmark::kMillisecond);
