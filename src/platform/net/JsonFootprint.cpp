@@ -1,7 +1,7 @@
 #include "platform/net/JsonFootprint.h"
 
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace rs {
 
