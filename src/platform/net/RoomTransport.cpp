@@ -52,8 +52,11 @@ using ErrorCode = beast::error_code;
 // The WebSocket reads its frames 1536 bytes at a time; under it, plain sockets are read in blocks of
 // kReadBlockBytes, a system call per block rather than per few events. TLS reads whole records already. Once the
 // link is open a plain socket is read once per network poll, so a block holds what a frame brings: at 60 frames a
-// second this takes 15 MB/s, far beyond any room; more waits in the kernel, whose receive window holds the server.
-constexpr std::size_t kReadBlockBytes = 256u << 10;
+// second this takes 60 MB/s, far beyond any room; more waits in the kernel, whose receive window holds the server.
+// A block that takes a whole frame's arrivals at once leaves the socket alone for the rest of the frame, and a
+// server that writes each event on its own then fills its socket's buffer rather than sending a segment per event
+// (at 60 frames a second a stock socket.io server streams about 15 % more to a 1 MiB block than to 256 KiB).
+constexpr std::size_t kReadBlockBytes = 1u << 20;
 // What a queued frame costs beyond its text: the string and its place in the queue. Counted with the text, so a
 // flood of one-byte pongs is held to the send limit as surely as a few long frames.
 constexpr std::size_t kQueuedFrameCost = 48;
