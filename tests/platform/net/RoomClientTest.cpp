@@ -502,7 +502,7 @@ TEST_F(RoomClientTest, TheReceiveLimitCountsEventsAsParsed) {
   EXPECT_GE(handled, 1);
   EXPECT_LT(handled, kLists);
 
-  // One list, a third of whose parsed size is the whole limit.
+  // One list whose parsed form is about four times the limit.
   ScriptedRoomPeer single([&](PeerLink& link, int) {
     if (!link.handshake(kNsp)) return;
     if (!link.sendEvent(kNsp, "list", list)) return;
