@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -192,8 +194,23 @@ struct Database::FoldState {
 
 namespace {
 
+// A passive checkpoint calls no busy handler: caught in the moment a commit rewrites the log's header, it gives up
+// (SQLITE_BUSY) or copies less than the log holds. It is tried again, a few milliseconds apart, for as long as the
+// fold's connection waits for a lock.
+int checkpointPatiently(sqlite3* db) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Database::foldBusyTimeoutMs);
+  while (true) {
+    int logFrames = 0;
+    int copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    const bool cutShort = rc == SQLITE_BUSY || (rc == SQLITE_OK && copied < logFrames);
+    if (!cutShort || std::chrono::steady_clock::now() >= until) return rc;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 // On the database's thread, with a connection of its own: copies the log's pages into the store file and syncs
-// it, without waiting for readers or writers (a page still in use is left for the next fold).
+// it, without waiting long for readers or writers (a page still in use is left for the next fold).
 std::string foldLog(const std::filesystem::path& file) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -202,7 +219,7 @@ std::string foldLog(const std::filesystem::path& file) {
     // A connection learns that the file keeps a log only once it has read it.
     rc = stepQuietly(db, "SELECT count(*) FROM sqlite_schema");
   }
-  if (rc == SQLITE_OK) rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = checkpointPatiently(db);
   std::string error = rc == SQLITE_OK ? std::string() : errorText(db);
   sqlite3_close_v2(db);
   return error;

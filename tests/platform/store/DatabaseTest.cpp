@@ -199,6 +199,10 @@ TEST_F(DatabaseTest, TheLogIsFoldedIntoTheFileByTheDatabasesOwnThread) {
     ASSERT_TRUE(db.exec("INSERT INTO t VALUES (randomblob(5000))"));
     ASSERT_TRUE(transaction.commit());
   }
+  // A fold copies the log as it stood when the fold began, and on a loaded machine the commits can outrun it: once
+  // it has ended, one more commit starts the fold of the rest.
+  db.waitForFold();
+  ASSERT_TRUE(db.exec("INSERT INTO t VALUES (randomblob(10))"));
   db.waitForFold();
   // The pages reached the store file; a commit did none of that folding itself, as SQLite's own would have.
   EXPECT_GT(fs::file_size(file()), before + 500u * 4096u);
