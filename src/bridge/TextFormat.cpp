@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -28,22 +30,37 @@ bool isShortFormCharacter(char c) {
 
 }  // namespace
 
-float parseFloat(std::string_view text) {
+namespace {
+
+// The whole text, blanks around it and a leading '+' allowed, as a T (finite, for a fraction type), or nothing.
+template <class T>
+std::optional<T> readNumber(std::string_view text) {
   std::string_view t = trim(text);
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  float value = 0.0f;
+  if (t.empty()) return std::nullopt;
+  T value{};
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value)) fail(text);
+  if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(value)) return std::nullopt;
+  }
   return value;
 }
 
+}  // namespace
+
+float parseFloat(std::string_view text) {
+  const std::optional<float> value = readNumber<float>(text);
+  if (!value) fail(text);
+  return *value;
+}
+
+std::optional<double> readDouble(std::string_view text) { return readNumber<double>(text); }
+
 int parseInt(std::string_view text) {
-  std::string_view t = trim(text);
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  int value = 0;
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (t.empty() || ec != std::errc() || end != t.data() + t.size()) fail(text);
-  return value;
+  const std::optional<int> value = readNumber<int>(text);
+  if (!value) fail(text);
+  return *value;
 }
 
 bool isInt(std::string_view text) {

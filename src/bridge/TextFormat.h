@@ -1,6 +1,7 @@
 // Number texts as the host, the HUDs and the uploads write and read them: decimal point, no locale.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@ class FormatError : public std::runtime_error {
 
 /// Parses a decimal number with a point ("20", "-3.5", " 7 ", "1e3"); throws FormatError otherwise.
 float parseFloat(std::string_view text);
+/// The same number text as a double, or nothing where parseFloat would throw (files whose numbers are no call's).
+std::optional<double> readDouble(std::string_view text);
 /// Parses a whole number that fits 32 bits ("42", "-7", " 8 "); throws FormatError otherwise.
 int parseInt(std::string_view text);
 /// Whether the text parses as `parseInt` would accept it.

@@ -10,7 +10,12 @@ TEST(TextFormat, ParsesDecimalTextsWithAPointOnly) {
   EXPECT_FLOAT_EQ(parseFloat("20.5"), 20.5f);
   EXPECT_FLOAT_EQ(parseFloat(" -3 "), -3.0f);
   EXPECT_FLOAT_EQ(parseFloat("+1e2"), 100.0f);
-  for (const char* bad : {"", "20,5", "abc", "1.2.3", "nan", "inf", "12km"}) EXPECT_THROW(parseFloat(bad), FormatError) << bad;
+  for (const char* bad : {"", "20,5", "abc", "1.2.3", "nan", "inf", "12km"}) {
+    EXPECT_THROW(parseFloat(bad), FormatError) << bad;
+    EXPECT_FALSE(readDouble(bad)) << bad;
+  }
+  EXPECT_EQ(readDouble(" +0.75\t"), 0.75);
+  EXPECT_EQ(readDouble("1e300"), 1e300) << "a double's range, past a float's";
   EXPECT_EQ(parseInt("3958"), 3958);
   EXPECT_EQ(parseInt(" -7"), -7);
   for (const char* bad : {"", "1.5", "99999999999", "x1"}) EXPECT_THROW(parseInt(bad), FormatError) << bad;

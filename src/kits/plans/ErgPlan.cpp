@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kits/plans/PlanNumber.h"
+#include "bridge/TextFormat.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ class ErgReader {
     const std::string key = words(line.substr(0, eq));
     const std::string_view value = trimmed(line.substr(eq + 1));
     if (key == "FTP") {
-      const auto ftp = PlanNumber::read(value);
+      const auto ftp = readDouble(value);
       if (!ftp || *ftp <= 0.0 || *ftp > 2000.0) throw PlanError(at() + ": FTP must be a number of watts above 0");
       ftp_ = *ftp;
     } else if (key == "DESCRIPTION" || (key == "FILE NAME" && plan_.name.empty())) {
@@ -131,12 +131,12 @@ class ErgReader {
   std::pair<double, double> twoNumbers(std::string_view line) const {
     std::size_t split = line.find_first_of(" \t,");
     if (split == std::string_view::npos) throw PlanError(at() + " needs minutes and a value");
-    const auto first = PlanNumber::read(line.substr(0, split));
+    const auto first = readDouble(line.substr(0, split));
     std::string_view rest = trimmed(line.substr(split + 1));
     if (!rest.empty() && rest.front() == ',') rest = trimmed(rest.substr(1));
     // Some writers add more columns; the second one is the value.
     const std::size_t more = rest.find_first_of(" \t,");
-    const auto second = PlanNumber::read(rest.substr(0, more));
+    const auto second = readDouble(rest.substr(0, more));
     if (!first || !second) throw PlanError(at() + " needs minutes and a value, both numbers");
     return {*first, *second};
   }
@@ -155,7 +155,7 @@ class ErgReader {
   void courseText(std::string_view line) {
     const std::size_t tab = line.find('\t');
     if (tab == std::string_view::npos) throw PlanError(at() + " needs seconds and a message, tab-separated");
-    const auto seconds = PlanNumber::read(line.substr(0, tab));
+    const auto seconds = readDouble(line.substr(0, tab));
     if (!seconds || *seconds < 0.0) throw PlanError(at() + ": the text's time is not a number of seconds");
     std::string_view message = line.substr(tab + 1);
     message = trimmed(message.substr(0, message.find('\t')));

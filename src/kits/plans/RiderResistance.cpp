@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kits/plans/PlanNumber.h"
+#include "bridge/TextFormat.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ int SlopeSetting::levelFor(double gradient) const { return clampedLevel(base + p
 std::optional<SlopeSetting> SlopeSetting::parse(const std::string& text) {
   const std::size_t comma = text.find(',');
   if (comma == std::string::npos) return std::nullopt;
-  const auto base = PlanNumber::read(std::string_view(text).substr(0, comma));
-  const auto percent = PlanNumber::read(std::string_view(text).substr(comma + 1));
+  const auto base = readDouble(std::string_view(text).substr(0, comma));
+  const auto percent = readDouble(std::string_view(text).substr(comma + 1));
   if (!base || !percent || *base != std::floor(*base) || *base < 0 || *base > 100 || *percent < 0 || *percent > 100)
     return std::nullopt;
   return SlopeSetting{static_cast<int>(*base), *percent};

@@ -8,7 +8,7 @@
 
 #include <libxml/xmlreader.h>
 
-#include "kits/plans/PlanNumber.h"
+#include "bridge/TextFormat.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ class Element {
   std::optional<double> number(const char* name) const {
     const auto raw = text(name);
     if (!raw) return std::nullopt;
-    const auto value = PlanNumber::read(*raw);
+    const auto value = readDouble(*raw);
     if (!value) throw PlanError(where_ + ": " + name + " is not a number");
     return value;
   }
