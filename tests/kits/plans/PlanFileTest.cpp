@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "kits/plans/ErgPlan.h"
 #include "kits/plans/ZwoPlan.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -194,16 +194,8 @@ TEST(ErgPlan, RefusesCoursesThatCannotBePlayedWithTheirReason) {
 
 class PlanFileTest : public ::testing::Test {
  protected:
-  PlanFileTest() : dir_(std::filesystem::temp_directory_path() / ("plan-file-" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(dir_);
-  }
-  ~PlanFileTest() override { std::filesystem::remove_all(dir_); }
-  std::string write(const std::string& name, const std::string& text) {
-    const auto path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
-  std::filesystem::path dir_;
+  std::string write(const std::string& name, const std::string& text) { return folder_.write(name, text); }
+  rs::test::ScratchFolder folder_;
 };
 
 TEST_F(PlanFileTest, TellsTextFromAPathAndAFormatFromItsContent) {
@@ -226,13 +218,13 @@ TEST_F(PlanFileTest, RefusesWhatIsNoPlanFile) {
       return std::string(e.what());
     }
   };
-  EXPECT_EQ(reason((dir_ / "missing.zwo").string()), "no plan file at " + (dir_ / "missing.zwo").string());
-  EXPECT_EQ(reason(dir_.string()), "no plan file at " + dir_.string()) << "a folder is no plan";
+  EXPECT_EQ(reason((folder_.path() / "missing.zwo").string()), "no plan file at " + (folder_.path() / "missing.zwo").string());
+  EXPECT_EQ(reason(folder_.path().string()), "no plan file at " + folder_.path().string()) << "a folder is no plan";
   EXPECT_EQ(reason(write("empty.zwo", "")), "empty.zwo: the plan is empty");
   EXPECT_EQ(reason(write("notes.txt", "just some notes\n")),
             "notes.txt: not a workout plan: neither XML nor a [COURSE HEADER]");
   EXPECT_EQ(reason(write("big.zwo", std::string(PlanFile::kMaxBytes + 1, ' '))),
-            dir_.string() + "/big.zwo is larger than 4 MiB");
+            folder_.path().string() + "/big.zwo is larger than 4 MiB");
 }
 
 }  // namespace

@@ -2,16 +2,14 @@
 // levels it asks for against each step's level and time, and the broken plans the host refuses.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/FitCheck.h"
 #include "support/HostRun.h"
+#include "support/ScratchFolder.h"
 #include "support/TcxCheck.h"
 
 namespace {
@@ -20,16 +18,7 @@ using Json = nlohmann::ordered_json;
 
 class PlanRideTest : public ::testing::Test {
  protected:
-  PlanRideTest() : dir_(std::filesystem::temp_directory_path() / ("plan-ride-" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(dir_);
-  }
-  ~PlanRideTest() override { std::filesystem::remove_all(dir_); }
-
-  std::string write(const std::string& name, const std::string& text) {
-    const auto path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
+  std::string write(const std::string& name, const std::string& text) { return folder_.write(name, text); }
   static HostRun ride(const std::string& plan, const std::string& minutes) {
     return runHostWith({"ride", "--scene", "12", "--minutes", minutes, "--plan", plan, "--api-url",
                         "http://127.0.0.1:9/pedalix/new/api"});
@@ -56,7 +45,7 @@ class PlanRideTest : public ::testing::Test {
     return nullptr;
   }
 
-  std::filesystem::path dir_;
+  rs::test::ScratchFolder folder_;
 };
 
 using Levels = std::vector<std::pair<int, int>>;
@@ -107,7 +96,7 @@ TEST_F(PlanRideTest, EachStepIsALapOfTheTrainingFilesWithItsTargetAsItsNote) {
   const std::string plan = write("steps.erg",
                                  "[COURSE HEADER]\nFTP = 200\nMINUTES WATTS\n[END COURSE HEADER]\n[COURSE DATA]\n"
                                  "0 100\n0.5 100\n0.5 240\n1 240\n1 150\n1.5 150\n[END COURSE DATA]\n");
-  const std::filesystem::path data = dir_ / "data";
+  const std::filesystem::path data = folder_.path() / "data";
   const HostRun run = runHostWith({"ride", "--scene", "12", "--minutes", "3", "--plan", plan, "--tell-tcx-files",
                                    "--api-url", "http://127.0.0.1:9/pedalix/new/api"},
                                   data);
@@ -159,7 +148,7 @@ TEST_F(PlanRideTest, ABrokenPlanEndsTheHostWithItsReason) {
     EXPECT_NE(run.standardError.find(c.reason), std::string::npos) << run.standardError;
     EXPECT_TRUE(run.lines.empty()) << c.file << ": nothing was ridden";
   }
-  const HostRun missing = ride((dir_ / "none.zwo").string(), "1");
+  const HostRun missing = ride((folder_.path() / "none.zwo").string(), "1");
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_NE(missing.standardError.find("no plan file at"), std::string::npos) << missing.standardError;
 }
