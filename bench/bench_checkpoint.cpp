@@ -92,14 +92,25 @@ Costs checkpointsOfAnHour() {
   return costs;
 }
 
-void BM_CheckpointsOfAnHourOfRiding(benchmark::State& state) {
+// A module on a store of its own, with a user and the scenery ride's scene, as a ride's checkpoints find it.
+struct RidingModule {
   BenchTempDir dir;
-  ModuleSettings settings;
-  settings.dataDir = dir.path().string();
-  Module module(settings);
-  module.runUntil(0.1);
-  ConfigP::accountId = "10086";
-  ConfigP::loadSceneName = "bike1";
+  Module module{settingsIn(dir)};
+
+  RidingModule() {
+    module.runUntil(0.1);
+    ConfigP::accountId = "10086";
+    ConfigP::loadSceneName = "bike1";
+  }
+  static ModuleSettings settingsIn(const BenchTempDir& dir) {
+    ModuleSettings settings;
+    settings.dataDir = dir.path().string();
+    return settings;
+  }
+};
+
+void BM_CheckpointsOfAnHourOfRiding(benchmark::State& state) {
+  const RidingModule riding;
   std::vector<double> wall, cpu;
   for (auto _ : state) {
     const Costs hour = checkpointsOfAnHour();
@@ -122,13 +133,7 @@ BENCHMARK(BM_CheckpointsOfAnHourOfRiding)->Unit(benchmark::kMillisecond)->UseRea
 // largest it grew, as a log written anew from its beginning keeps its size), the longest wait for a fold, and the
 // most main-thread time one checkpoint took (the wall time adds preemption by other processes).
 void BM_CheckpointAlongADay(benchmark::State& state) {
-  BenchTempDir dir;
-  ModuleSettings settings;
-  settings.dataDir = dir.path().string();
-  Module module(settings);
-  module.runUntil(0.1);
-  ConfigP::accountId = "10086";
-  ConfigP::loadSceneName = "bike1";
+  const RidingModule riding;
   constexpr int kDay = 24 * kHour;
   const auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -157,7 +162,7 @@ void BM_CheckpointAlongADay(benchmark::State& state) {
       else if (second > kDay - 300) hour24.push_back(ms);
     }
     std::error_code ec;
-    const auto log = fs::file_size(rs::Database::fileIn(dir.path()).string() + "-wal", ec);
+    const auto log = fs::file_size(rs::Database::fileIn(riding.dir.path()).string() + "-wal", ec);
     if (!ec) state.counters["log_MiB"] = static_cast<double>(log) / (1024.0 * 1024.0);
     session.discard();
   }
